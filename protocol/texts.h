@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The numbered user-visible texts: entry (language base + n) of the string tables.
+namespace texts {
+
+enum LanguageBase : int {
+    SimplifiedChinese = 10000,
+    English = 20000,
+    TraditionalChinese = 30000,
+    Japanese = 40000,
+};
+
+// Empty when the table has no such entry or the base is not one of the four.
+QString text(int base, int n);
+
+// True when the table of that base holds entry n (an entry may hold an empty text).
+bool hasText(int base, int n);
+
+// Windows language id (2052, 1028, 1041, ...) to base; anything else is English.
+int languageBaseForLanguageId(int languageId);
+
+// The language id the operating system's locale corresponds to.
+int systemLanguageId();
+
+inline int systemLanguageBase() { return languageBaseForLanguageId(systemLanguageId()); }
+
+} // namespace texts
