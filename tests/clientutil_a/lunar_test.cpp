@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTime>
 
 using lunar::TCBYMd;
@@ -145,6 +146,25 @@ TEST(LunarTexts, EveryStoredTextFitsItsByteCapacity)
     EXPECT_EQ(maxBytes(lunar::monthName), 3);
     EXPECT_EQ(maxBytes(lunar::solarTerm), 4);
     EXPECT_LE(maxBytes(lunar::sFtv), 34);
+}
+
+// A short initializer list would leave empty entries behind silently.
+TEST(LunarTables, EveryEntryIsFilledAndFestivalsHaveTheirKeyAndMarker)
+{
+    for (std::uint32_t info : lunar::lunarInfo)
+        EXPECT_NE(info & 0xFFF0, 0u);
+    EXPECT_EQ(lunar::lunarInfo.front(), 0x4BD8u);
+    EXPECT_EQ(lunar::lunarInfo.back(), 0xD520u);
+
+    const QRegularExpression festival(QStringLiteral("^(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[* ]\\S"));
+    const auto expectWellFormed = [&](const auto &table) {
+        for (QStringView entry : table)
+            EXPECT_TRUE(festival.match(entry.toString()).hasMatch()) << entry.toString().toStdString();
+    };
+    expectWellFormed(lunar::sFtv);
+    expectWellFormed(lunar::lFtv);
+    EXPECT_EQ(lunar::sFtv.back(), QStringLiteral("1229 国际生物多样性日"));
+    EXPECT_EQ(lunar::lFtv.back(), QStringLiteral("1224 小年"));
 }
 
 struct TermCase {
