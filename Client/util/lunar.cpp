@@ -16,7 +16,6 @@ std::uint32_t infoOf(int year)
     return lunarInfo.at(static_cast<std::size_t>(year - firstLunarYear));
 }
 
-// The year's own 0xF marker only speaks about the previous year; it is not a leap month.
 int leapNibble(int year)
 {
     return static_cast<int>(infoOf(year) & 0xF);
@@ -25,7 +24,7 @@ int leapNibble(int year)
 const QDate firstLunarDay(1900, 1, 31);
 const QDate lastConvertedDay(2100, 12, 31);
 
-// Entries of stored tables whose first four characters equal key, last match wins.
+// The rest of the last entry whose first four characters equal key.
 template<std::size_t N>
 QString festivalText(const std::array<QStringView, N> &table, QStringView key)
 {
@@ -59,6 +58,7 @@ int DaysOfMonth(int year, int month)
 
 int leapMonth(int year)
 {
+    // 0xF speaks about the previous year's leap month; this year has none.
     const int nibble = leapNibble(year);
     return nibble == 0xF ? 0 : nibble;
 }

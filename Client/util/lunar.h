@@ -26,6 +26,7 @@ inline constexpr int lastLunarYear = 2100;
 TCBYMd Lunar(QDate date);
 TCBYMd Lunar(const QDateTime &dateTime);
 
+// Year arithmetic for lunar years 1900..2100 (std::out_of_range otherwise), months 1..12.
 int DaysOfMonth(int year, int month);
 int leapMonth(int year);
 int DaysOfLeapMonth(int year);
