@@ -102,6 +102,10 @@ void ThxUDPSocket::startRecvThread()
 
 bool ThxUDPSocket::InitSocket()
 {
+    if (FPort < 0 || FPort > 0xFFFF) {
+        errno = EINVAL;
+        return false;
+    }
     FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (FSocket < 0)
         return false;
