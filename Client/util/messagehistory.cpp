@@ -1,5 +1,7 @@
 #include "messagehistory.h"
 
+#include "wiredate.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
@@ -103,7 +105,18 @@ bool MessageHistory::setAside() const
     return QFile::rename(filePath(), filePath() + u'.' + stamp + QStringLiteral(".bad"));
 }
 
-bool SaveMsg(const QString &msgPath, const QString &loginName, qint32 userId, const HistoryMessage &message)
+HistoryMessage historyMessageFrom(const TCBMsg &message)
 {
-    return MessageHistory(msgPath, loginName, userId).append(message);
+    return HistoryMessage{message.id,
+                          message.FromObj.text(),
+                          message.Title.text(),
+                          message.Content.text(),
+                          message.TrueFileName.text(),
+                          message.FileName.text(),
+                          fromWireDate(message.SendDateTime)};
+}
+
+bool SaveMsg(const QString &msgPath, const QString &loginName, qint32 userId, const TCBMsg &message)
+{
+    return MessageHistory(msgPath, loginName, userId).append(historyMessageFrom(message));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "historytext.h"
+#include "records.h"
 
 #include <QFile>
 #include <QString>
@@ -27,6 +28,8 @@ private:
     qint32 m_userId;
 };
 
-// Logs one received message for the logged-in user; failures are left to the return value,
-// the caller goes on either way.
-bool SaveMsg(const QString &msgPath, const QString &loginName, qint32 userId, const HistoryMessage &message);
+HistoryMessage historyMessageFrom(const TCBMsg &message);
+
+// Logs one received message for the logged-in user (login name, Employee ID); failures are left
+// to the return value, the caller goes on either way.
+bool SaveMsg(const QString &msgPath, const QString &loginName, qint32 userId, const TCBMsg &message);

@@ -1,5 +1,6 @@
 #include "messagehistory.h"
 #include "qtprint.h"
+#include "wiredate.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,9 +97,14 @@ protected:
 
 TEST_F(MessageHistoryTest, FirstMessageCreatesFolderAndFileWithLogAttributes)
 {
-    HistoryMessage first = message(31, QStringLiteral("你好"));
-    first.trueFileName = QStringLiteral("报告.doc");
-    first.fileName = QStringLiteral("20260504090807123m");
+    TCBMsg first{};
+    first.id = 31;
+    first.FromObj.set(QStringLiteral("张三"));
+    first.Title.set(QStringLiteral("周报"));
+    first.Content.set(QStringLiteral("你好"));
+    first.TrueFileName.set(QStringLiteral("报告.doc"));
+    first.FileName.set(QStringLiteral("20260504090807123m"));
+    first.SendDateTime = toWireDate(QDateTime(QDate(2026, 5, 4), QTime(9, 8, 7)));
     ASSERT_TRUE(SaveMsg(msgPath(), QStringLiteral("zhang"), 7, first));
 
     EXPECT_EQ(history().filePath(), QDir(msgPath()).filePath(QStringLiteral("zhang.xml")));
