@@ -9,7 +9,8 @@ namespace historytext {
 
 namespace {
 
-// Built once from glibc's strict GB2312 table, the one libxml2 and libxslt decode with.
+// Characters written as they are: those whose GBK bytes a strict "gb2312" reader (glibc's
+// table, which libxml2 and libxslt decode with) reads back as the same character. Built once.
 std::bitset<0x10000> buildGb2312Table()
 {
     std::bitset<0x10000> table;
@@ -23,8 +24,10 @@ std::bitset<0x10000> buildGb2312Table()
         char *outPtr = out;
         size_t inLeft = sizeof in;
         size_t outLeft = sizeof out;
-        table[code] = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
+        const bool converted = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        table[code] = converted
+            && gbk::encode(QString::fromUcs4(&code, 1)) == QByteArrayView(out, qsizetype(sizeof out - outLeft));
     }
     iconv_close(converter);
     return table;

@@ -162,6 +162,7 @@ TEST_F(MessageHistoryTest, AwkwardTextsKeepTheFileWellFormedAndReadBack)
         {QStringLiteral("bell\x07 nul") + QChar(0) + QStringLiteral("esc\x1b end"), QStringLiteral("bell nulesc end")},
         {QStringLiteral("smile 😀 ok"), QStringLiteral("smile 😀 ok")},
         {QStringLiteral("GBK only: € 鎔 丂"), QStringLiteral("GBK only: € 鎔 丂")},
+        {QStringLiteral("dashes ― and dots ・"), QStringLiteral("dashes ― and dots ・")},
         {QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xFFFE), QStringLiteral("lone  and ")},
         {QStringLiteral("]]> <![CDATA[ --> &amp;"), QStringLiteral("]]> <![CDATA[ --> &amp;")},
     };
