@@ -1,7 +1,8 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- Renders a message history file: one block per message, newest last, with a reply link
      (userid= sender, title= title) and, when a file is attached, a download link
-     (lid= stored name, fid= file name). The viewer intercepts both links. -->
+     (lid= stored name, fid= file name). The viewer intercepts both links; their characters
+     beyond ASCII arrive percent-encoded as UTF-8. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="yes"/>
 
