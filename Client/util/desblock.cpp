@@ -1,6 +1,7 @@
 #include "desblock.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace des {
 

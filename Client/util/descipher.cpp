@@ -2,6 +2,7 @@
 
 #include "desblock.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace des {

@@ -4,6 +4,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
