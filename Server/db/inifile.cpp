@@ -10,7 +10,7 @@ namespace {
 bool isUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    const QString text = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
@@ -132,9 +132,9 @@ QByteArray IniFile::withValue(const QString& section, const QString& key, const 
             if (!text.isEmpty())
                 insertAt = i + 1;
         }
-        if (!lines.isEmpty() && lines.last().end.isEmpty() && !lines.last().raw.isEmpty())
-            lines.last().end = lineEnd;
         if (sectionLine < 0) {
+            if (!lines.isEmpty() && lines.last().end.isEmpty() && !lines.last().raw.isEmpty())
+                lines.last().end = lineEnd;
             lines.append({'[' + section.toLatin1() + ']', lineEnd});
             lines.append({keyLine, lineEnd});
         } else {

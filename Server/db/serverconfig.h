@@ -17,9 +17,11 @@ struct TServerConfig {
 
     struct SqlServerKeys { // [SQL Server]
         QString ServerName, DataBase, UserName, PassWord;
+        bool operator==(const SqlServerKeys&) const = default;
     } sqlServer;
     struct OracleKeys { // [ORACLE]
         QString Provider, DataSource, UserId, Password;
+        bool operator==(const OracleKeys&) const = default;
     } oracle;
     QString mysqlFileName;  // [MYSQL] FileName: a data-link file
     QString accessFileName; // [Access] FileName
@@ -28,6 +30,7 @@ struct TServerConfig {
         QString Host;
         int Port = 5432;
         QString DataBase, UserName, PassWord;
+        bool operator==(const PostgreSqlKeys&) const = default;
     } postgreSql;
 
     QString UrlName;    // [Url]
@@ -47,6 +50,8 @@ struct TServerConfig {
     int ListPauseMs = 30;
     int NamePauseMs = 10;
     int DbThreads = 4;
+
+    bool operator==(const TServerConfig&) const = default;
 
     std::optional<DbEngine> engine() const { return engineFromDbType(DBType); }
     QString absolutePath(const QString& fileName) const;
