@@ -94,10 +94,9 @@ QStringList FtpStoreTest::logLines()
 
 QByteArray FtpStoreTest::randomBytes(qsizetype size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    return bytes;
+    QList<quint32> words((size + 3) / 4);
+    QRandomGenerator::global()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), size);
 }
 
 ClientRun FtpStoreTest::run(const QString &program, const QStringList &arguments, const QByteArray &input) const

@@ -100,4 +100,20 @@ except ftplib.error_perm as e:
     EXPECT_TRUE(rest.output.startsWith("554")) << rest.output.constData() << rest.errors.constData();
 }
 
+TEST_F(FtpStoreTest, AborStopsARunningDownload)
+{
+    // Larger than every socket buffer on the way, so the transfer is still running at ABOR.
+    writeFile(QStringLiteral("FILES/big.bin"), randomBytes(64 * 1024 * 1024));
+    const ClientRun result = python(R"(
+ftp = login()
+data = ftp.transfercmd('RETR big.bin')
+data.recv(65536)
+print(ftp.abort()[:3])
+data.close()
+print(ftp.getresp()[:3])
+print(ftp.sendcmd('NOOP')[:3])
+)");
+    EXPECT_EQ(result.output, QByteArray("426\n226\n200\n")) << result.errors.constData();
+}
+
 } // namespace
