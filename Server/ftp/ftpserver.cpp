@@ -7,9 +7,11 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <unistd.h>
 
 struct TFTPServer::SessionThread
@@ -71,8 +73,15 @@ void TFTPServer::acceptLoop()
         if (ftpsocket::waitFor(m_listener.get(), POLLIN, m_stopEvent.get(), -1) != ftpsocket::Wait::Ready)
             return;
         UniqueFd control = ftpsocket::acceptOne(m_listener.get());
-        if (!control.valid())
+        if (!control.valid()) {
+            // Out of descriptors or memory: the connection stays queued, so pause instead of spinning.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                log(QStringLiteral("FTP: cannot accept a session (%1)").arg(ftpsocket::errorText(errno)));
+                if (ftpsocket::waitFor(m_stopEvent.get(), POLLIN, m_stopEvent.get(), 1000) != ftpsocket::Wait::Timeout)
+                    return;
+            }
             continue;
+        }
         if (reapSessions() >= m_config->limits.maxSessions)
             refuse(std::move(control));
         else
@@ -90,16 +99,21 @@ void TFTPServer::startSession(UniqueFd control)
     SessionThread *state = session.get();
     const int stopFd = m_stopEvent.get();
     const FtpSessionConfig &config = *m_config;
-    session->thread = std::thread([state, &config, stopFd, local = *local, peer = *peer,
-                                   control = std::move(control)]() mutable {
-        // A client that drops the data connection must not end the whole program.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        FtpSession(std::move(control), local, peer, config, stopFd).run();
-        state->finished = true;
-    });
+    try {
+        session->thread = std::thread([state, &config, stopFd, local = *local, peer = *peer,
+                                       control = std::move(control)]() mutable {
+            // A client that drops the data connection must not end the whole program.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            FtpSession(std::move(control), local, peer, config, stopFd).run();
+            state->finished = true;
+        });
+    } catch (const std::system_error &error) {
+        log(QStringLiteral("FTP: cannot start a session thread (%1)").arg(QString::fromLocal8Bit(error.what())));
+        return;
+    }
     m_sessions.push_back(std::move(session));
 }
 

@@ -139,7 +139,9 @@ void FtpSession::reply(int code, const QByteArray &text)
 
 void FtpSession::replyError(int error, const QByteArray &path)
 {
-    reply(550, path + ": " + QByteArray(std::strerror(error)));
+    // The path is echoed; a stray CR or NUL in it must not split or cut the reply line.
+    const QByteArray shown = QByteArray(path).replace('\r', '?').replace('\0', '?');
+    reply(550, shown + ": " + QByteArray(std::strerror(error)));
 }
 
 void FtpSession::user(const QByteArray &argument)
@@ -177,8 +179,9 @@ void FtpSession::syst(const QByteArray &)
 
 void FtpSession::feat(const QByteArray &)
 {
-    m_control.replyRaw("211-Features:\r\n EPRT\r\n EPSV\r\n MDTM\r\n PASV\r\n REST STREAM\r\n SIZE\r\n"
-                       " TVFS\r\n UTF8\r\n XCRC\r\n211 End\r\n");
+    if (!m_control.replyRaw("211-Features:\r\n EPRT\r\n EPSV\r\n MDTM\r\n PASV\r\n REST STREAM\r\n SIZE\r\n"
+                            " TVFS\r\n UTF8\r\n XCRC\r\n211 End\r\n"))
+        m_closing = true;
 }
 
 void FtpSession::opts(const QByteArray &argument)

@@ -14,6 +14,9 @@ namespace {
 // Large chunks keep a loopback or LAN transfer near the speed of memory.
 constexpr size_t sendChunk = 16 << 20;
 constexpr size_t receiveBufferSize = 1 << 20;
+// A client that keeps the data flowing never makes us wait, so look for ABOR and a stop
+// after this many chunks anyway.
+constexpr int chunksBetweenChecks = 16;
 
 bool writeAll(int fd, const char *data, ssize_t size)
 {
@@ -36,13 +39,15 @@ FtpTransfer::FtpTransfer(int dataFd, FtpControlChannel &control, int stopFd, int
 {
 }
 
-FtpTransfer::Result FtpTransfer::waitForData(short events)
+FtpTransfer::Result FtpTransfer::waitForData(short events, int timeoutMs)
 {
     pollfd fds[3] = {{m_dataFd, events, 0}, {m_control.fd(), POLLIN, 0}, {m_stopFd, POLLIN, 0}};
     for (;;) {
-        const int ready = ::poll(fds, 3, m_timeoutMs);
+        const int ready = ::poll(fds, 3, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0 && timeoutMs == 0)
+            return Result::Done;
         if (ready <= 0)
             return Result::DataFailed;
         if (fds[2].revents != 0)
@@ -57,23 +62,34 @@ FtpTransfer::Result FtpTransfer::waitForData(short events)
                 break;
             }
         }
-        if (fds[0].revents != 0)
+        if (fds[0].revents != 0 || timeoutMs == 0)
             return Result::Done;
     }
+}
+
+FtpTransfer::Result FtpTransfer::checkBetweenChunks(int *chunks)
+{
+    if (++*chunks % chunksBetweenChecks != 0)
+        return Result::Done;
+    return waitForData(0, 0);
 }
 
 FtpTransfer::Result FtpTransfer::sendFile(int fileFd, qint64 offset, qint64 size)
 {
     off_t position = offset;
+    int chunks = 0;
     while (position < size) {
         const ssize_t sent = ::sendfile(m_dataFd, fileFd, &position, std::min<qint64>(sendChunk, size - position));
         if (sent == 0)
             break; // the file became shorter while it was sent
-        if (sent > 0)
+        if (sent > 0) {
+            if (const Result check = checkBetweenChunks(&chunks); check != Result::Done)
+                return check;
             continue;
+        }
         if (errno != EAGAIN && errno != EINTR)
             return errno == EIO ? Result::FileFailed : Result::DataFailed;
-        if (const Result wait = waitForData(POLLOUT); wait != Result::Done)
+        if (const Result wait = waitForData(POLLOUT, m_timeoutMs); wait != Result::Done)
             return wait;
     }
     return Result::Done;
@@ -82,6 +98,7 @@ FtpTransfer::Result FtpTransfer::sendFile(int fileFd, qint64 offset, qint64 size
 FtpTransfer::Result FtpTransfer::receiveFile(int fileFd)
 {
     std::vector<char> buffer(receiveBufferSize);
+    int chunks = 0;
     for (;;) {
         const ssize_t got = ::recv(m_dataFd, buffer.data(), buffer.size(), 0);
         if (got == 0)
@@ -89,11 +106,13 @@ FtpTransfer::Result FtpTransfer::receiveFile(int fileFd)
         if (got > 0) {
             if (!writeAll(fileFd, buffer.data(), got))
                 return Result::FileFailed;
+            if (const Result check = checkBetweenChunks(&chunks); check != Result::Done)
+                return check;
             continue;
         }
         if (errno != EAGAIN && errno != EINTR)
             return Result::DataFailed;
-        if (const Result wait = waitForData(POLLIN); wait != Result::Done)
+        if (const Result wait = waitForData(POLLIN, m_timeoutMs); wait != Result::Done)
             return wait;
     }
 }
@@ -111,7 +130,7 @@ FtpTransfer::Result FtpTransfer::sendBytes(const QByteArray &bytes)
         }
         if (sent < 0 && errno != EAGAIN && errno != EINTR)
             return Result::DataFailed;
-        if (const Result wait = waitForData(POLLOUT); wait != Result::Done)
+        if (const Result wait = waitForData(POLLOUT, m_timeoutMs); wait != Result::Done)
             return wait;
     }
     return Result::Done;

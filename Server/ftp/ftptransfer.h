@@ -18,8 +18,10 @@ public:
     Result sendBytes(const QByteArray &bytes);
 
 private:
-    // Done when the data connection is ready for `events`.
-    Result waitForData(short events);
+    // Done when the data connection is ready for `events`; with no time at all, done when
+    // nothing interrupts the transfer.
+    Result waitForData(short events, int timeoutMs);
+    Result checkBetweenChunks(int *chunks);
 
     int m_dataFd;
     FtpControlChannel &m_control;

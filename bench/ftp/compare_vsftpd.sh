@@ -15,7 +15,7 @@ vsftpd_port=${VSFTPD_PORT:-22122}
 parallel=${PARALLEL:-8}
 # Each parallel upload writes its own file; keep the total within the page cache.
 parallel_upload_mib=${PARALLEL_UPLOAD_MIB:-256}
-runs=3
+runs=${RUNS:-3}
 
 work=$(mktemp -d /tmp/ftp-bench.XXXXXX)
 pids=()
