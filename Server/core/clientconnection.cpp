@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,7 +29,6 @@ int msUntil(TClientConnection::Clock::time_point since, milliseconds limit)
 
 TClientConnection::TClientConnection(int socket, QString peerAddress, quint16 peerPort)
     : m_socket(socket)
-    , m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     , m_peerAddress(std::move(peerAddress))
     , m_peerPort(peerPort)
 {
@@ -39,8 +37,6 @@ TClientConnection::TClientConnection(int socket, QString peerAddress, quint16 pe
 TClientConnection::~TClientConnection()
 {
     ::close(m_socket);
-    if (m_wake >= 0)
-        ::close(m_wake);
 }
 
 bool TClientConnection::send(QByteArrayView messages)
@@ -74,7 +70,7 @@ bool TClientConnection::send(QByteArrayView messages)
         }
         ownBacklog = isOwnThread() && m_pending.size() - m_pendingOffset > kOwnBacklog;
         if (wasIdle && !m_pending.isEmpty() && !isOwnThread())
-            wakeOwner();
+            m_wake.signal();
     }
     if (ownBacklog)
         waitUntilDrained();
@@ -131,7 +127,7 @@ void TClientConnection::waitUntilDrained()
                 return;
             timeoutMs = msUntil(m_lastProgress, kStallLimit);
         }
-        pollfd fds[2] = {{m_socket, POLLOUT, 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, POLLOUT, 0}, {m_wake.descriptor(), POLLIN, 0}};
         ::poll(fds, 2, timeoutMs);
     }
 }
@@ -141,19 +137,13 @@ void TClientConnection::close()
     if (m_closed.exchange(true))
         return;
     ::shutdown(m_socket, SHUT_RDWR);
-    wakeOwner();
+    m_wake.signal();
 }
 
 void TClientConnection::closeAfterFlush()
 {
     waitUntilDrained();
     close();
-}
-
-void TClientConnection::wakeOwner()
-{
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(m_wake, &one, sizeof one);
 }
 
 int TClientConnection::pollTimeoutMs() const
@@ -224,15 +214,13 @@ TClientConnection::ReadResult TClientConnection::readMessage(quint8 *code, QByte
             QMutexLocker locker(&m_writeLock);
             wantWrite = !m_pending.isEmpty();
         }
-        pollfd fds[2] = {{m_socket, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_wake.descriptor(), POLLIN, 0}};
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
             close();
             return ReadResult::Closed;
         }
-        if (fds[1].revents & POLLIN) {
-            quint64 count = 0;
-            [[maybe_unused]] const ssize_t ignored = ::read(m_wake, &count, sizeof count);
-        }
+        if (fds[1].revents & POLLIN)
+            m_wake.clear();
         if (fds[0].revents & POLLOUT) {
             QMutexLocker locker(&m_writeLock);
             if (!flushLocked()) {

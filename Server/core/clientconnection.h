@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wakeevent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMutex>
@@ -59,10 +61,9 @@ private:
     void waitUntilDrained();
     bool receiveAvailable();
     int pollTimeoutMs() const;
-    void wakeOwner();
 
     const int m_socket;
-    const int m_wake;
+    TWakeEvent m_wake;
     const QString m_peerAddress;
     const quint16 m_peerPort;
     std::atomic<bool> m_closed{false};
