@@ -5,9 +5,14 @@
 #include "sqldialect.h"
 
 #include <QFile>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
+
+constexpr int kHashColumnLength = 255;
 
 const QStringList kTables = {
     QStringLiteral("TDept"), QStringLiteral("TUser"), QStringLiteral("TJob"), QStringLiteral("TLevel"),
@@ -35,6 +40,16 @@ QStringList statements(const QString& script)
     if (!current.trimmed().isEmpty())
         result += current.trimmed();
     return result;
+}
+
+// True when the engine reports a Psw column too short for a password hash.
+bool pswIsNarrow(DbSession& session)
+{
+    QSqlQuery probe(session.database());
+    if (!probe.exec(QStringLiteral("select Psw from tuser where 1=0")))
+        return false;
+    const int length = probe.record().field(0).length();
+    return length > 0 && length < kHashColumnLength;
 }
 
 } // namespace
@@ -77,6 +92,6 @@ void schema::upgrade(DbSession& session)
             session.tryExec(length);
         session.tryExec(dialect.addReLengthColumn());
     }
-    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty())
+    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(session))
         session.tryExec(widen);
 }
