@@ -103,10 +103,13 @@ TEST_P(SchemaTest, UpgradeAddsTheLateColumnsOnceAndASecondStartChangesNothing)
             s.exec(QString::fromLatin1(drop));
         s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (1,1,'a','a','x')"));
     }).ok);
-    if (m_db->engine() == TestEngine::PostgreSQL) { // the old width, which SQLite does not enforce
-        ASSERT_TRUE(database.runMain([](DbSession& s) {
-            s.exec(QStringLiteral("ALTER TABLE TUser ALTER COLUMN Psw TYPE varchar(20)"));
-        }).ok);
+    // The old width, on the engines that enforce it.
+    const std::map<TestEngine, QString> narrowPsw = {
+        {TestEngine::PostgreSQL, "ALTER TABLE TUser ALTER COLUMN Psw TYPE varchar(20)"},
+        {TestEngine::MySql, "ALTER TABLE TUser MODIFY Psw varchar(20)"},
+    };
+    if (narrowPsw.contains(m_db->engine())) {
+        ASSERT_TRUE(database.runMain([&](DbSession& s) { s.exec(narrowPsw.at(m_db->engine())); }).ok);
     }
     const auto before = allColumns(database);
     EXPECT_FALSE(before.at("TUser").contains("lang"));
