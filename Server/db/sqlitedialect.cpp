@@ -39,7 +39,7 @@ public:
         query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
 
-    bool needsLivenessCheck() const override { return false; }
+    QString pingStatement() const override { return {}; }
 
     QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
     QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
