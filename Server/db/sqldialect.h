@@ -35,6 +35,9 @@ public:
     // file, which cannot go away between operations.
     virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }
 
+    // Statement that begins a transaction which writes; empty: the driver's own begin.
+    virtual QString beginWriteStatement() const { return {}; }
+
     // Column types.
     virtual QString intType() const { return QStringLiteral("int"); }
     virtual QString textType(int length) const;

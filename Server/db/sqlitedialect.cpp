@@ -40,6 +40,7 @@ public:
     }
 
     QString pingStatement() const override { return {}; }
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
     QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
