@@ -2,6 +2,7 @@
 
 #include "dbresult.h"
 #include "dbsession.h"
+#include "dbtransaction.h"
 #include "sqldialect.h"
 
 #include <QFile>
@@ -72,12 +73,10 @@ void schema::createIfEmpty(DbSession& session)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("missing schema script ") + resource);
-    QSqlDatabase& db = session.database();
-    db.transaction();
+    DbTransaction transaction(session);
     for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
         session.exec(statement);
-    if (!db.commit())
-        throw DbError(QStringLiteral("cannot commit the new schema"));
+    transaction.commit();
 }
 
 void schema::upgrade(DbSession& session)
