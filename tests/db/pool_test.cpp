@@ -25,8 +25,6 @@ TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
         {TestEngine::PostgreSQL, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"},
         {TestEngine::MySql, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE()"},
     };
-    if (!sessionCount.contains(m_db->engine()))
-        GTEST_SKIP() << "an embedded database has no sessions to count";
     config().DbThreads = 2;
     ServerDatabase database(config());
 
@@ -55,6 +53,7 @@ TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
     EXPECT_LE(most, 2);
 }
 
-INSTANTIATE_ON_ENGINES(PoolTest);
+// An embedded database has no sessions to count.
+INSTANTIATE_TEST_SUITE_P(Engines, PoolTest, ::testing::Values(TestEngine::PostgreSQL, TestEngine::MySql), engineParamName);
 
 } // namespace
