@@ -24,7 +24,7 @@ public:
 // Runs every client connection: reads one whole message at a time and hands it to the handler
 // registered for its code.
 //
-// For command families:
+// For command families (TServerControl's constructor adds each with addFamily):
 // - registerHandler(code, access, handler): handlers run on the sender's connection thread with
 //   the record already read (message.as<TCBxxx>()). AfterLogin handlers are never called for a
 //   connection without a logged-in user; the acting user is session.actingUserId() and ids in
