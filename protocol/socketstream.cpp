@@ -42,7 +42,11 @@ bool SocketStream::readExact(char *buffer, qsizetype n)
         const ssize_t got = ::recv(m_fd, buffer + done, size_t(n - done), 0);
         if (got > 0)
             done += got;
-        else if (got == 0 || errno != EINTR)
+        else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Descriptors taken over from Qt sockets are non-blocking.
+            if (!waitFor(POLLIN, m_readTimeoutMs))
+                return false;
+        } else if (got == 0 || errno != EINTR)
             return false;
     }
     return true;

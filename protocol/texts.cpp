@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 
 namespace texts {
@@ -14,6 +15,14 @@ struct Table {
     int base;
     const char *resource;
 };
+
+// Offsets stay below the distance between two bases, so no entry can land in another language.
+constexpr int kBlockSize = 10000;
+
+bool isOffset(int n)
+{
+    return n > 0 && n < kBlockSize;
+}
 
 constexpr std::array<Table, 4> kTables{{
     {SimplifiedChinese, ":/strings/zh_CN.txt"},
@@ -53,7 +62,7 @@ QHash<int, QString> load(const Table &table)
         const qsizetype eq = line.indexOf(u'=');
         bool ok = false;
         const int n = eq > 0 ? QStringView(line).left(eq).toInt(&ok) : 0;
-        if (ok)
+        if (ok && isOffset(n))
             entries.insert(table.base + n, unescape(QStringView(line).mid(eq + 1)));
     }
     return entries;
@@ -79,12 +88,12 @@ bool isBase(int base)
 
 QString text(int base, int n)
 {
-    return isBase(base) ? allEntries().value(base + n) : QString();
+    return isBase(base) && isOffset(n) ? allEntries().value(base + n) : QString();
 }
 
 bool hasText(int base, int n)
 {
-    return isBase(base) && allEntries().contains(base + n);
+    return isBase(base) && isOffset(n) && allEntries().contains(base + n);
 }
 
 int languageBaseForLanguageId(int languageId)

@@ -12,7 +12,8 @@ enum LanguageBase : int {
     Japanese = 40000,
 };
 
-// Empty when the table has no such entry or the base is not one of the four.
+// Empty when the table has no such entry, the base is not one of the four or n is not an
+// offset of a block (1 to 9999).
 QString text(int base, int n);
 
 // True when the table of that base holds entry n (an entry may hold an empty text).

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dbresult.h"
+#include "dbsession.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class DbLog;
+class KeyAllocator;
+class SqlDialect;
+struct TServerConfig;
+
+// One named connection that lives in the thread that created it, as QtSql requires.
+class DbConnection
+{
+public:
+    // dialect may be null (a DBType that names no engine): every open then fails.
+    DbConnection(const TServerConfig& config, const SqlDialect* dialect, const DbLog& log);
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens the connection when it is closed and reopens one that went away; false with
+    // the driver's error when the database cannot be reached.
+    bool ensureOpen(QString* error);
+    void close();
+
+    // Runs op on the open connection; a DbError or other exception from op fails it.
+    DbResult run(const DbOperation& op, KeyAllocator& keys);
+
+private:
+    bool open(QString* error);
+    bool isAlive();
+
+    QString m_name;
+    QSqlDatabase m_db;
+    const SqlDialect* m_dialect;
+    QString m_configError;
+    const DbLog& m_log;
+};

@@ -1,0 +1,82 @@
+#include "schema.h"
+
+#include "dbresult.h"
+#include "dbsession.h"
+#include "sqldialect.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+const QStringList kTables = {
+    QStringLiteral("TDept"), QStringLiteral("TUser"), QStringLiteral("TJob"), QStringLiteral("TLevel"),
+    QStringLiteral("TSend"), QStringLiteral("TPlan"), QStringLiteral("TBoard"), QStringLiteral("TMsg"),
+    QStringLiteral("TFiles"), QStringLiteral("TLog"),
+};
+
+// Statements of a script end with ';' at the end of a line; "--" lines are comments.
+QStringList statements(const QString& script)
+{
+    QStringList result;
+    QString current;
+    for (const QString& line : script.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))
+            continue;
+        current += line + u'\n';
+        if (trimmed.endsWith(u';')) {
+            current = current.trimmed();
+            current.chop(1);
+            result += current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        result += current.trimmed();
+    return result;
+}
+
+} // namespace
+
+bool schema::isEmpty(DbSession& session)
+{
+    const QStringList existing = session.database().tables(QSql::Tables);
+    for (const QString& table : kTables) {
+        if (existing.contains(table, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+void schema::createIfEmpty(DbSession& session)
+{
+    const QString resource = session.dialect().schemaResource();
+    if (resource.isEmpty() || !isEmpty(session))
+        return;
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("missing schema script ") + resource);
+    QSqlDatabase& db = session.database();
+    db.transaction();
+    for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
+        session.exec(statement);
+    if (!db.commit())
+        throw DbError(QStringLiteral("cannot commit the new schema"));
+}
+
+void schema::upgrade(DbSession& session)
+{
+    const SqlDialect& dialect = session.dialect();
+    if (!session.tryExec(QStringLiteral("select Lang from tuser ")))
+        session.tryExec(dialect.addLangColumn());
+    if (!session.tryExec(QStringLiteral("select ToList from TBoard ")))
+        session.tryExec(dialect.addToListColumn());
+    if (!session.tryExec(QStringLiteral("select length from TPlan "))) {
+        if (const QString length = dialect.addLengthColumn(); !length.isEmpty())
+            session.tryExec(length);
+        session.tryExec(dialect.addReLengthColumn());
+    }
+    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty())
+        session.tryExec(widen);
+}

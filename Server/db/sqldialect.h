@@ -1,0 +1,76 @@
+#pragma once
+
+#include "dbengine.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+class QSqlDatabase;
+struct TServerConfig;
+
+// What differs between the engines: how to reach them, their types and functions, and the
+// upgrade statements. Services ask the dialect and never test which engine they run on.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // The dialect of an engine; nullptr for a DBType that names no engine.
+    static const SqlDialect* forEngine(std::optional<DbEngine> engine);
+
+    virtual DbEngine engine() const = 0;
+    virtual QString driverName() const = 0;
+    // Engine name for the main window (LblDBType).
+    virtual QString engineLabel() const = 0;
+    // Database name for the main window (LblDataBase).
+    virtual QString databaseLabel(const TServerConfig& config) const = 0;
+
+    // Sets the connection parameters; returns an error text when this engine cannot be
+    // reached from this machine with this configuration (nothing is opened then).
+    virtual QString configure(QSqlDatabase& db, const TServerConfig& config) const = 0;
+    // Runs once after each successful open (journal mode, session time zone...).
+    virtual void prepareSession(QSqlDatabase& db) const;
+    // A connection to a server process can go away between operations; an embedded file cannot.
+    virtual bool needsLivenessCheck() const { return true; }
+
+    // Column types.
+    virtual QString intType() const { return QStringLiteral("int"); }
+    virtual QString textType(int length) const;
+    virtual QString dateTimeType() const = 0;
+    // Definition of an int key column that the engine fills on insert (TMsg.ID).
+    virtual QString identityKey() const = 0;
+
+    // Expressions.
+    virtual QString yearOf(const QString& expression) const = 0;
+    virtual QString monthOf(const QString& expression) const = 0;
+    virtual QString now() const = 0;
+    // Today minus 7 days at 00:00.
+    virtual QString weekAgo() const = 0;
+
+    // A condition that holds when column contains the bound text literally, as in
+    // containsCondition("Title", ":vTitle") with :vTitle bound to containsPattern(text).
+    virtual QString containsCondition(const QString& column, const QString& placeholder) const;
+    virtual QString containsPattern(const QString& text) const;
+
+    // Date-times go in and come back exact to the second, as local wall-clock time.
+    virtual QVariant dateTimeValue(const QDateTime& value) const;
+    QDateTime dateTimeFrom(const QVariant& value) const;
+
+    // Schema creation script in resources; empty where the database exists beforehand.
+    virtual QString schemaResource() const { return {}; }
+
+    // Start-time upgrade: each statement runs after its probe failed; errors are ignored.
+    virtual QString addLangColumn() const;
+    virtual QString addToListColumn() const;
+    // Empty: the engine gets no length column (Access).
+    virtual QString addLengthColumn() const;
+    virtual QString addReLengthColumn() const;
+    // Widens Psw so that a password hash fits; empty when the engine needs nothing.
+    virtual QString widenPswColumn() const = 0;
+
+protected:
+    // Escapes %, _ and the escape character itself with '!'.
+    static QString escapeLike(const QString& text, const QString& alsoEscaped = {});
+    static QString secondsText(const QDateTime& value);
+};

@@ -1,0 +1,64 @@
+#include "dialects.h"
+#include "serverconfig.h"
+#include "sqldialect.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+// The embedded default. Dates are stored as "yyyy-MM-dd HH:mm:ss" text: it sorts and
+// compares as time does and SQLite's own date functions read it.
+class SqliteDialect final : public SqlDialect
+{
+public:
+    DbEngine engine() const override { return DbEngine::SQLite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString engineLabel() const override { return QStringLiteral("SQLite"); }
+
+    QString databaseLabel(const TServerConfig& config) const override
+    {
+        return QFileInfo(config.sqliteFileName).fileName();
+    }
+
+    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    {
+        if (config.sqliteFileName.isEmpty())
+            return QStringLiteral("[SQLite] FileName is empty");
+        db.setDatabaseName(config.absolutePath(config.sqliteFileName));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        return {};
+    }
+
+    void prepareSession(QSqlDatabase& db) const override
+    {
+        // Readers never block the writer, and nothing committed is lost on power failure.
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+
+    bool needsLivenessCheck() const override { return false; }
+
+    QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
+    QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
+
+    QString yearOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
+    QString monthOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
+    QString now() const override { return QStringLiteral("datetime('now', 'localtime')"); }
+    QString weekAgo() const override { return QStringLiteral("datetime('now', 'localtime', 'start of day', '-7 days')"); }
+
+    QVariant dateTimeValue(const QDateTime& value) const override { return secondsText(value); }
+
+    QString schemaResource() const override { return QStringLiteral(":/serverdb/sqlite/schema.sql"); }
+    QString widenPswColumn() const override { return {}; } // SQLite does not enforce lengths
+};
+
+} // namespace
+
+const SqlDialect& dialects::sqlite()
+{
+    static const SqliteDialect dialect;
+    return dialect;
+}
