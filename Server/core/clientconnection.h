@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// One client's TCP connection. Its own thread reads it (readMessage); any thread may send.
+// Each send() puts whole messages on the stream, so messages of different threads never
+// interleave. A send never waits for another user's client: what the socket cannot take at
+// once queues behind the earlier bytes and the connection's own thread writes it out. A client
+// that takes no byte for 10 s while bytes wait for it loses its connection.
+class TClientConnection
+{
+public:
+    enum class ReadResult { Message, Closed, UnknownCode };
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr std::chrono::milliseconds kStallLimit{10000};
+    // A started record must be complete within this time, or the connection ends.
+    static constexpr std::chrono::milliseconds kRecordLimit{60000};
+
+    TClientConnection(int socket, QString peerAddress, quint16 peerPort);
+    ~TClientConnection();
+    TClientConnection(const TClientConnection &) = delete;
+    TClientConnection &operator=(const TClientConnection &) = delete;
+
+    // False when the connection is closed or broke. From the connection's own thread a large
+    // backlog is written out before returning, so a long list never piles up in memory.
+    bool send(QByteArrayView messages);
+
+    // Any thread; the reading thread sees the end at once.
+    void close();
+    // Own thread: writes out what is queued (up to the stall limit), then closes.
+    void closeAfterFlush();
+    bool isConnected() const { return !m_closed.load(); }
+
+    const QString &peerAddress() const { return m_peerAddress; }
+    quint16 peerPort() const { return m_peerPort; }
+
+    // Own thread only: the next whole message from the client. The first call makes the
+    // calling thread the connection's own thread.
+    ReadResult readMessage(quint8 *code, QByteArray *record);
+
+    // The user this connection logged in as, 0 when none.
+    int loggedInUserId() const { return m_userId.load(); }
+    void setLoggedInUserId(int userId) { m_userId.store(userId); }
+
+private:
+    bool isOwnThread() const { return m_owner.load() == std::this_thread::get_id(); }
+    // Writes what the socket takes now; false when the connection broke or stalled.
+    bool flushLocked();
+    void waitUntilDrained();
+    bool receiveAvailable();
+    int pollTimeoutMs() const;
+    void wakeOwner();
+
+    const int m_socket;
+    const int m_wake;
+    const QString m_peerAddress;
+    const quint16 m_peerPort;
+    std::atomic<bool> m_closed{false};
+    std::atomic<int> m_userId{0};
+    std::atomic<std::thread::id> m_owner{};
+
+    mutable QMutex m_writeLock;
+    QByteArray m_pending;
+    qsizetype m_pendingOffset = 0;
+    Clock::time_point m_lastProgress;
+
+    QByteArray m_in;
+    Clock::time_point m_recordStarted;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class TServerContext;
+class TSession;
+
+// Who is online: the state broadcasts, the end of a connection and the silence rule.
+class TPresence
+{
+public:
+    static constexpr quint32 kTimerInterval = 300000;
+    // Silent for more than five timer intervals (25 minutes): offline.
+    static constexpr quint32 kSilenceLimit = 5 * kTimerInterval;
+
+    explicit TPresence(TServerContext &context);
+
+    static QByteArray stateMessage(int userId, QByteArrayView state, bool isAutoState);
+
+    // The user's state to every online user in table order, the user included.
+    void broadcastState(int userId, QByteArrayView state, bool isAutoState) const;
+    // A connection ended: its user goes offline and every other online user hears "Stop".
+    void disconnected(const TSession &session) const;
+    // The presence timer's tick: silent users go offline with a "Stop" broadcast.
+    void checkSilence() const;
+
+private:
+    TServerContext &m_context;
+};

@@ -1,0 +1,184 @@
+#include "servercontrol.h"
+
+#include "organisation.h"
+#include "presence.h"
+#include "serverlog.h"
+#include "sessionhandlers.h"
+
+#include "connectiontest.h"
+#include "serverdatabase.h"
+#include "texts.h"
+
+namespace {
+
+constexpr int kTextTitle = 249;
+constexpr int kTextDatabaseLost = 314;
+constexpr int kTextPortNotSet = 316;
+constexpr int kTextDatabaseFailed = 317;
+constexpr int kTextListening = 318;
+constexpr int kTextListeningFrom = 319;
+constexpr int kTextTcpPortFailed = 322;
+constexpr int kTextListenFailed = 323;
+constexpr int kTextStopped = 324;
+
+} // namespace
+
+TServerControl::TServerControl(const TServerConfig &config, int languageBase, TServerLog &log, TickSource ticks, QObject *parent)
+    : QObject(parent)
+    , m_log(log)
+    , m_database(std::make_unique<ServerDatabase>(config))
+    , m_context(config, languageBase, log, std::move(ticks))
+    , m_dispatcher(m_context)
+    , m_listener([this](const std::shared_ptr<TClientConnection> &connection) { m_dispatcher.serve(connection); })
+    , m_discovery(texts::text(languageBase, 393))
+{
+    m_database->setLogSink([&log](const QString &line) { log.write(line); });
+    m_context.setDatabase([this](const DbOperation &operation) { return m_database->run(operation); });
+    connect(m_database.get(), &ServerDatabase::stopRequested, this, &TServerControl::databaseLost, Qt::QueuedConnection);
+
+    m_dispatcher.addFamily(std::make_unique<TSessionHandlers>(m_context));
+
+    m_connectionTest = std::make_unique<ConnectionTest>(*m_database,
+                                                        ConnectionTest::Hooks{
+                                                            [this] { return m_running; },
+                                                            [this] { return m_listener.isListening(); },
+                                                            [this] { start(); },
+                                                            [this] { stop(false); },
+                                                            [this] { m_log.write(text(kTextDatabaseLost)); },
+                                                        });
+    m_connectionTest->setIntervalMinutes(config.Interval);
+
+    m_presenceTimer.setInterval(int(TPresence::kTimerInterval));
+    connect(&m_presenceTimer, &QTimer::timeout, this, &TServerControl::checkPresence);
+    m_caption = text(kTextTitle);
+}
+
+TServerControl::~TServerControl()
+{
+    m_connectionTest->setEnabled(false);
+    m_discovery.stop();
+    m_listener.stop();
+}
+
+QString TServerControl::text(int n) const
+{
+    return texts::text(m_context.languageBase(), n);
+}
+
+QString TServerControl::portText() const
+{
+    const int port = m_context.config().ServerPort;
+    return port > 0 ? QString::number(port) : text(kTextPortNotSet);
+}
+
+QString TServerControl::engineLabel() const
+{
+    return m_database->engineLabel();
+}
+
+QString TServerControl::databaseLabel() const
+{
+    return m_database->databaseLabel();
+}
+
+void TServerControl::setState(const QString &stateText, const QString &logLine)
+{
+    m_stateText = stateText;
+    m_log.write(logLine);
+}
+
+void TServerControl::start()
+{
+    DbResult loaded = m_database->prepareSchema();
+    if (loaded)
+        loaded = reloadOrganisation();
+    if (!loaded) {
+        const QString line = text(kTextDatabaseFailed) + QStringLiteral("(-- ") + loaded.error + u')';
+        setState(line, line);
+        m_connectionTest->setEnabled(true);
+        emit stateChanged();
+        return;
+    }
+    m_caption = text(kTextTitle);
+
+    const int port = m_context.config().ServerPort;
+    if (port <= 0) {
+        m_stateText = text(kTextPortNotSet);
+    } else if (QString error; startListeners(&error)) {
+        setState(text(kTextListening) + QStringLiteral("..."), text(kTextListeningFrom) + QString::number(port) + u')');
+        enterRunning();
+        m_caption = text(kTextTitle) + u'(' + text(kTextListening) + u')';
+        startFileStore();
+    } else {
+        setState(text(kTextTcpPortFailed) + QString::number(port), text(kTextListenFailed) + QStringLiteral("( -- ") + error + u')');
+        enterStopped();
+        m_caption = text(kTextTitle) + u'(' + text(kTextListenFailed) + u')';
+    }
+    emit stateChanged();
+}
+
+DbResult TServerControl::reloadOrganisation()
+{
+    return m_database->runMain([this](DbSession &db) { TOrganisation::load(db).install(m_context); });
+}
+
+bool TServerControl::startListeners(QString *error)
+{
+    const quint16 port = quint16(m_context.config().ServerPort);
+    if (!m_listener.listen(port, error))
+        return false;
+    if (m_discovery.start(port, error))
+        return true;
+    m_listener.stop();
+    return false;
+}
+
+void TServerControl::startFileStore()
+{
+    // The file store joins here: on failure the state shows text 320 + FtpPort and the log
+    // text 321 + "( -- " + error + ")"; the server runs on without it.
+}
+
+void TServerControl::stop(bool byOperator)
+{
+    m_discovery.stop();
+    m_listener.stop();
+    setState(text(kTextStopped), text(kTextStopped));
+    enterStopped();
+    m_caption = text(kTextTitle) + u'(' + text(kTextStopped) + u')';
+    m_context.departments().clear();
+    m_context.users().clear();
+    if (byOperator)
+        m_connectionTest->setEnabled(false);
+    emit stateChanged();
+}
+
+void TServerControl::enterRunning()
+{
+    m_running = true;
+    m_presenceTimer.start();
+    emit countsChanged(m_context.departments().size(), m_context.users().size(), 0);
+}
+
+void TServerControl::enterStopped()
+{
+    m_running = false;
+    m_presenceTimer.stop();
+    emit countsChanged(0, 0, 0);
+}
+
+void TServerControl::checkPresence()
+{
+    TPresence(m_context).checkSilence();
+    emit countsChanged(m_context.departments().size(), m_context.users().size(), m_context.users().onlineCount());
+}
+
+void TServerControl::databaseLost(const QString &error)
+{
+    // Several operations may lose the database at once; one stop is enough.
+    if (m_running) {
+        m_log.write(text(kTextDatabaseLost) + QStringLiteral("(-- ") + error + u')');
+        stop(false);
+    }
+    m_connectionTest->setEnabled(true);
+}

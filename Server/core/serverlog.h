@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+
+// The daily log: <folder>/Logs/yyyy-mm-dd.log, one "[yyyy-mm-dd hh:mm:ss] text" line per call,
+// ended by CR LF. Any thread may write; lines never mix. The log never stops the server, so
+// every error is ignored.
+class TServerLog
+{
+public:
+    explicit TServerLog(const QString &folder);
+
+    // Headless servers also show every line on standard error.
+    void setMirrorToStderr(bool on);
+
+    void write(const QString &text);
+
+    QString fileFor(const QDate &day) const;
+    static QByteArray formatLine(const QDateTime &when, const QString &text);
+
+private:
+    const QString m_folder;
+    bool m_mirror = false;
+    QMutex m_lock;
+};

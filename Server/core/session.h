@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framing.h"
+#include "records.h"
+
+#include <memory>
+#include <optional>
+
+class TClientConnection;
+class TServerContext;
+
+// One client connection as its handlers see it. The acting user is always the user this
+// connection logged in as, whatever ids a record carries.
+class TSession
+{
+public:
+    TSession(TServerContext &context, std::shared_ptr<TClientConnection> connection);
+
+    TServerContext &context() const { return m_context; }
+    const std::shared_ptr<TClientConnection> &connection() const { return m_connection; }
+
+    // 0 before a login.
+    int actingUserId() const;
+    // The user record bound to this connection now (none after a silence timeout until the
+    // next keep-alive, or after the user logged in elsewhere).
+    std::optional<Employee> actingUser() const;
+    // The language to answer in: the acting user's, else the server's.
+    int languageBase() const;
+
+    bool send(const QByteArray &message) const;
+    template <typename R>
+    bool send(std::uint8_t code, const R &record) const { return send(frame(code, record)); }
+
+private:
+    TServerContext &m_context;
+    const std::shared_ptr<TClientConnection> m_connection;
+};

@@ -1,0 +1,91 @@
+#include "sessiondispatcher.h"
+
+#include "clientconnection.h"
+#include "listsender.h"
+#include "servercontext.h"
+#include "serverlog.h"
+#include "session.h"
+
+TSessionDispatcher::TSessionDispatcher(TServerContext &context)
+    : m_context(context)
+{
+}
+
+TSessionDispatcher::~TSessionDispatcher() = default;
+
+void TSessionDispatcher::addFamily(std::unique_ptr<TCommandFamily> family)
+{
+    family->registerWith(*this);
+    m_families.push_back(std::move(family));
+}
+
+void TSessionDispatcher::registerHandler(std::uint8_t code, Access access, Handler handler)
+{
+    m_handlers[code] = Entry{std::move(handler), access};
+}
+
+void TSessionDispatcher::addLoginStep(SessionStep step)
+{
+    m_loginSteps.push_back(std::move(step));
+}
+
+void TSessionDispatcher::setRedelivery(SessionStep step)
+{
+    m_redelivery = std::move(step);
+}
+
+void TSessionDispatcher::setDisconnectHandler(SessionStep handler)
+{
+    m_disconnect = std::move(handler);
+}
+
+void TSessionDispatcher::serve(const std::shared_ptr<TClientConnection> &connection)
+{
+    TSession session(m_context, connection);
+    Message message;
+    for (;;) {
+        const auto result = connection->readMessage(&message.code, &message.record);
+        if (result == TClientConnection::ReadResult::Closed)
+            break;
+        if (result == TClientConnection::ReadResult::UnknownCode) {
+            m_context.log().write(QStringLiteral("Unknown command code %1 from %2:%3; connection closed")
+                                      .arg(message.code)
+                                      .arg(connection->peerAddress())
+                                      .arg(connection->peerPort()));
+            break;
+        }
+        dispatch(session, message);
+    }
+    connection->close();
+    if (m_disconnect)
+        m_disconnect(session);
+}
+
+void TSessionDispatcher::dispatch(TSession &session, const Message &message) const
+{
+    const Entry &entry = m_handlers[message.code];
+    if (!entry.handler || (entry.access == Access::AfterLogin && session.actingUserId() == 0))
+        return;
+    try {
+        entry.handler(session, message);
+    } catch (...) {
+        // A failed request gets no answer; the connection carries on.
+        pauseFor(m_context.listPauseMs());
+    }
+}
+
+void TSessionDispatcher::runLoginSteps(TSession &session) const
+{
+    const int userId = session.actingUserId();
+    for (const SessionStep &step : m_loginSteps) {
+        step(session);
+        const quint32 now = m_context.now();
+        m_context.users().update(userId, [now](Employee &record) { record.LastActive = now; });
+    }
+}
+
+void TSessionDispatcher::runRedelivery(TSession &session) const
+{
+    if (m_redelivery)
+        m_redelivery(session);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+class TServerThread;
+
+// Answers the clients' server search on the UDP port of the server's number. One thread reads;
+// every datagram is answered by its own short-lived worker.
+class TUdpDiscovery
+{
+public:
+    // refusalText: text 393 in the server's language, sent to a datagram starting with byte 2.
+    explicit TUdpDiscovery(QString refusalText);
+    ~TUdpDiscovery();
+    TUdpDiscovery(const TUdpDiscovery &) = delete;
+    TUdpDiscovery &operator=(const TUdpDiscovery &) = delete;
+
+    bool start(quint16 port, QString *error);
+    void stop();
+    bool isActive() const { return m_socket >= 0; }
+
+private:
+    void readLoop();
+    void reapFinished();
+
+    const QString m_refusalText;
+    int m_socket = -1;
+    int m_wake = -1;
+    std::thread m_reader;
+    std::vector<std::unique_ptr<TServerThread>> m_workers;
+};

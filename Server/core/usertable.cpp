@@ -1,0 +1,277 @@
+#include "usertable.h"
+
+#include "clientconnection.h"
+#include "ticksource.h"
+
+#include <QMutexLocker>
+
+const QByteArray TUserTable::kStop = QByteArrayLiteral("Stop");
+const QByteArray TUserTable::kOnline = QByteArrayLiteral("Online");
+
+namespace {
+
+bool isOnline(const Employee &record)
+{
+    return record.State.bytes() != TUserTable::kStop;
+}
+
+void setPeer(Employee &record, const TClientConnection &connection)
+{
+    record.IP.set(connection.peerAddress());
+    record.Port = connection.peerPort();
+}
+
+// What a reload keeps of a user who is online now.
+void keepPresence(Employee &fresh, const Employee &old)
+{
+    fresh.LocalIP = old.LocalIP;
+    fresh.LocalPort = old.LocalPort;
+    fresh.State = old.State;
+    fresh.IP = old.IP;
+    fresh.Port = old.Port;
+    fresh.LastActive = old.LastActive;
+    fresh.MACNO = old.MACNO;
+    fresh.Language = old.Language;
+    fresh.TheYear = old.TheYear;
+    fresh.TheMonth = old.TheMonth;
+}
+
+} // namespace
+
+void TUserTable::replace(QVector<TUserEntry> entries)
+{
+    QHash<int, int> indexById;
+    QMutexLocker locker(&m_lock);
+    for (int i = 0; i < entries.size(); ++i) {
+        TUserEntry &fresh = entries[i];
+        fresh.record.seq = i;
+        indexById.insert(fresh.record.ID, i);
+        const TUserEntry *old = entryById(fresh.record.ID);
+        if (!old)
+            continue;
+        keepPresence(fresh.record, old->record);
+        fresh.connection = old->connection;
+    }
+    m_entries.swap(entries);
+    m_indexById.swap(indexById);
+}
+
+void TUserTable::clear()
+{
+    replace({});
+}
+
+int TUserTable::size() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_entries.size());
+}
+
+int TUserTable::onlineCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const TUserEntry &e) { return isOnline(e.record); }));
+}
+
+TUserEntry *TUserTable::entryById(int userId)
+{
+    const int index = m_indexById.value(userId, -1);
+    return index < 0 ? nullptr : &m_entries[index];
+}
+
+const TUserEntry *TUserTable::entryById(int userId) const
+{
+    const int index = m_indexById.value(userId, -1);
+    return index < 0 ? nullptr : &m_entries[index];
+}
+
+int TUserTable::indexOfConnection(const TClientConnection *connection) const
+{
+    if (!connection)
+        return -1;
+    const int index = m_indexById.value(connection->loggedInUserId(), -1);
+    return index >= 0 && m_entries[index].connection.get() == connection ? index : -1;
+}
+
+std::optional<Employee> TUserTable::byId(int userId) const
+{
+    QMutexLocker locker(&m_lock);
+    const TUserEntry *entry = entryById(userId);
+    return entry ? std::optional(entry->record) : std::nullopt;
+}
+
+std::optional<Employee> TUserTable::byConnection(const TClientConnection *connection) const
+{
+    QMutexLocker locker(&m_lock);
+    const int index = indexOfConnection(connection);
+    return index < 0 ? std::nullopt : std::optional(m_entries[index].record);
+}
+
+std::shared_ptr<TClientConnection> TUserTable::connectionOf(int userId) const
+{
+    QMutexLocker locker(&m_lock);
+    const TUserEntry *entry = entryById(userId);
+    return entry ? entry->connection : nullptr;
+}
+
+QVector<Employee> TUserTable::copyRange(int from, int maxCount) const
+{
+    QVector<Employee> records;
+    QMutexLocker locker(&m_lock);
+    const int to = int(std::min<qsizetype>(m_entries.size(), qsizetype(from) + maxCount));
+    for (int i = std::max(from, 0); i < to; ++i)
+        records.append(m_entries[i].record);
+    return records;
+}
+
+QVector<TOnlineUser> TUserTable::onlineUsers(Order order) const
+{
+    QVector<TOnlineUser> users;
+    QMutexLocker locker(&m_lock);
+    for (const TUserEntry &entry : m_entries) {
+        if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
+            users.append({entry.record, entry.connection});
+    }
+    if (order == Order::LastToFirst)
+        std::reverse(users.begin(), users.end());
+    return users;
+}
+
+bool TUserTable::update(int userId, const std::function<void(Employee &)> &change)
+{
+    QMutexLocker locker(&m_lock);
+    TUserEntry *entry = entryById(userId);
+    if (entry)
+        change(entry->record);
+    return entry;
+}
+
+std::optional<int> TUserTable::updateByConnection(const TClientConnection *connection, const std::function<void(Employee &)> &change)
+{
+    QMutexLocker locker(&m_lock);
+    const int index = indexOfConnection(connection);
+    if (index < 0)
+        return std::nullopt;
+    change(m_entries[index].record);
+    return m_entries[index].record.ID;
+}
+
+std::optional<TUserTable::Credentials> TUserTable::credentialsFor(QByteArrayView loginName) const
+{
+    QMutexLocker locker(&m_lock);
+    for (const TUserEntry &entry : m_entries) {
+        if (entry.record.LoginName.bytes() == loginName)
+            return Credentials{entry.record.ID, entry.storedPassword};
+    }
+    return std::nullopt;
+}
+
+void TUserTable::setStoredPassword(int userId, const QString &stored)
+{
+    QMutexLocker locker(&m_lock);
+    if (TUserEntry *entry = entryById(userId))
+        entry->storedPassword = stored;
+}
+
+void TUserTable::markOffline(TUserEntry &entry)
+{
+    entry.record.State.setBytes(kStop);
+    entry.record.IP.setBytes({});
+    entry.record.LocalIP.setBytes({});
+    entry.record.Port = 0;
+    entry.record.LocalPort = 0;
+    entry.connection.reset();
+}
+
+std::shared_ptr<TClientConnection> TUserTable::takeFromOtherConnection(int userId, const std::shared_ptr<TClientConnection> &connection)
+{
+    QMutexLocker locker(&m_lock);
+    TUserEntry *entry = entryById(userId);
+    if (!entry || !entry->connection || entry->connection == connection || !entry->connection->isConnected())
+        return nullptr;
+    const bool elsewhere = entry->record.IP.text() != connection->peerAddress() || entry->record.Port != connection->peerPort();
+    if (!elsewhere)
+        return nullptr;
+    std::shared_ptr<TClientConnection> previous = std::move(entry->connection);
+    previous->setLoggedInUserId(0);
+    markOffline(*entry);
+    entry->record.Language = 10000;
+    return previous;
+}
+
+std::optional<Employee> TUserTable::bindLogin(int userId, const std::shared_ptr<TClientConnection> &connection, const TCBLogin &login,
+                                              quint32 now)
+{
+    QMutexLocker locker(&m_lock);
+    TUserEntry *entry = entryById(userId);
+    if (!entry)
+        return std::nullopt;
+    if (entry->connection && entry->connection != connection)
+        entry->connection->setLoggedInUserId(0);
+    entry->connection = connection;
+    connection->setLoggedInUserId(userId);
+    Employee &record = entry->record;
+    setPeer(record, *connection);
+    record.LocalIP = login.LocalIP;
+    record.LocalPort = login.LocalPort;
+    record.MACNO = login.MACNO;
+    record.State = login.State;
+    record.TheYear = login.TheYear;
+    record.TheMonth = login.TheMonth;
+    record.Language = login.Language;
+    record.LastActive = now;
+    return record;
+}
+
+std::optional<TUserTable::KeepAlive> TUserTable::keepAlive(const std::shared_ptr<TClientConnection> &connection, quint32 now)
+{
+    QMutexLocker locker(&m_lock);
+    TUserEntry *entry = entryById(connection->loggedInUserId());
+    if (!entry)
+        return std::nullopt;
+    if (entry->connection && entry->connection != connection) {
+        // The user has logged in again elsewhere since; this connection speaks for nobody.
+        connection->setLoggedInUserId(0);
+        return std::nullopt;
+    }
+    Employee &record = entry->record;
+    record.LastActive = now;
+    if (!isOnline(record)) {
+        record.State.setBytes(kOnline);
+        setPeer(record, *connection);
+        entry->connection = connection;
+    }
+    KeepAlive result{record.ID, false};
+    if (++record.getMsgCount > 10) {
+        record.getMsgCount = 0;
+        result.redeliver = true;
+    }
+    return result;
+}
+
+std::optional<int> TUserTable::disconnect(const TClientConnection *connection)
+{
+    QMutexLocker locker(&m_lock);
+    const int index = indexOfConnection(connection);
+    if (index < 0)
+        return std::nullopt;
+    markOffline(m_entries[index]);
+    return m_entries[index].record.ID;
+}
+
+QVector<int> TUserTable::expireSilent(quint32 now, quint32 limit)
+{
+    QVector<int> expired;
+    QMutexLocker locker(&m_lock);
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        TUserEntry &entry = m_entries[i];
+        if (!isOnline(entry.record) || ticksSince(entry.record.LastActive, now) <= limit)
+            continue;
+        entry.record.State.setBytes(kStop);
+        entry.record.IP.setBytes({});
+        entry.record.Port = 0;
+        entry.connection.reset();
+        expired.append(entry.record.ID);
+    }
+    return expired;
+}

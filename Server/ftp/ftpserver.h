@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ftplimits.h"
+#include "uniquefd.h"
+
+#include <QString>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct FtpSessionConfig;
+
+// The server's built-in FTP file store: one account, one folder, every session on its own
+// thread. start() and stop() are called from one thread (the server's main thread).
+class TFTPServer
+{
+public:
+    // Receives refused and abusive sessions and errors; called from session threads, one line
+    // at a time.
+    using LogSink = std::function<void(const QString &)>;
+
+    TFTPServer();
+    ~TFTPServer();
+    TFTPServer(const TFTPServer &) = delete;
+    TFTPServer &operator=(const TFTPServer &) = delete;
+
+    // Take effect at the next start().
+    void setLimits(const FtpLimits &limits) { m_limits = limits; }
+    FtpLimits limits() const { return m_limits; }
+    void setLogSink(LogSink sink) { m_logSink = std::move(sink); }
+
+    // Listens on every local address; port 0 picks a free one (see port()). False, with the
+    // system's text in *error, when the port cannot be opened.
+    bool start(quint16 port, const QString &rootFolder, const QString &userName, const QString &password,
+               QString *error);
+    // Closes the listener and every session and waits for their threads.
+    void stop();
+
+    bool isRunning() const { return m_acceptor.joinable(); }
+    quint16 port() const { return m_port; }
+
+private:
+    struct SessionThread;
+
+    void acceptLoop();
+    void startSession(UniqueFd control);
+    void refuse(UniqueFd control);
+    // Joins the threads of ended sessions; returns how many still run.
+    int reapSessions();
+    void log(const QString &text);
+
+    FtpLimits m_limits;
+    LogSink m_logSink;
+    std::mutex m_logMutex;
+    std::unique_ptr<FtpSessionConfig> m_config;
+    UniqueFd m_listener;
+    UniqueFd m_stopEvent;
+    quint16 m_port = 0;
+    std::thread m_acceptor;
+    // Owned by the acceptor thread while it runs, then by stop().
+    std::list<std::unique_ptr<SessionThread>> m_sessions;
+};

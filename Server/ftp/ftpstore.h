@@ -1,0 +1,52 @@
+#pragma once
+
+#include "uniquefd.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The session's view of the FILES folder: its current directory and every file operation.
+// Every FTP path is normalised below "/" before it is mapped, and a path that passes through a
+// symbolic link is refused, so nothing outside the folder can be reached.
+// Operations return 0 or an errno value.
+class FtpStore
+{
+public:
+    enum class WriteMode { Replace, Append, Resume };
+
+    explicit FtpStore(const QByteArray &rootFolder);
+
+    // The current directory as PWD shows it ("/", "/docs").
+    QByteArray currentDirectory() const;
+    int changeDirectory(const QByteArray &request);
+
+    // Normalised FTP path of a command argument, resolved against the current directory.
+    QByteArray ftpPath(const QByteArray &argument) const;
+
+    int listing(const QByteArray &argument, bool namesOnly, QByteArray *text) const;
+    int fileSize(const QByteArray &argument, qint64 *size) const;
+    int modificationTime(const QByteArray &argument, QByteArray *text) const;
+    int checkFile(const QByteArray &argument) const;
+    int crc32(const QByteArray &argument, quint32 *crc) const;
+
+    UniqueFd openForReading(const QByteArray &argument, qint64 *size, int *error) const;
+    // Resume writes from `offset`, dropping whatever the file held beyond it.
+    UniqueFd openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const;
+
+    int removeFile(const QByteArray &argument) const;
+    int makeDirectory(const QByteArray &argument) const;
+    int removeDirectory(const QByteArray &argument) const;
+    int rename(const QByteArray &from, const QByteArray &to) const;
+
+private:
+    // Local path of a normalised FTP path; empty when a link lies on the way.
+    QByteArray localPath(const QByteArray &normalisedPath) const;
+    QByteArray locate(const QByteArray &argument) const { return localPath(ftpPath(argument)); }
+    int statFile(const QByteArray &argument, struct stat *info) const;
+    int listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text) const;
+
+    QByteArray m_home;
+    // Directory form with a trailing "/", as the directory resolution expects.
+    QByteArray m_current = "/";
+};

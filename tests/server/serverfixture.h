@@ -1,0 +1,72 @@
+#pragma once
+
+#include "servercontrol.h"
+#include "serverlog.h"
+#include "testclient.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+// A running server on loopback over a fresh database holding a small organisation, with a
+// clock the test drives.
+class ServerFixture
+{
+public:
+    struct User {
+        int id;
+        QString code;
+        QString password;
+        QString name;
+        int department;
+        int seq; // position in load order
+    };
+    static const QVector<User> &users();
+    static const User &user(const QString &code);
+
+    struct Options {
+        TestEngine engine = TestEngine::SQLite;
+        int listPauseMs = 0;
+        int namePauseMs = 0;
+    };
+
+    // Null, with the reason, when the engine is not available.
+    static std::unique_ptr<ServerFixture> create(const Options &options, QString *skipReason);
+    ~ServerFixture();
+
+    TServerControl &control() { return *m_control; }
+    TServerContext &context() { return m_control->context(); }
+    TServerLog &log() { return *m_log; }
+    quint16 port() const { return m_port; }
+    QString folder() const { return m_database->folder(); }
+    TServerConfig &config() { return m_database->config(); }
+
+    void setTicks(quint32 ticks) { m_ticks.store(ticks); }
+    void advance(quint32 ms) { m_ticks.fetch_add(ms); }
+
+    std::unique_ptr<TTestClient> connect();
+    // A client logged in as code, its lists read; fails the test when refused.
+    std::unique_ptr<TTestClient> loginAs(const QString &code, const QString &state = QStringLiteral("Online"));
+
+    // Runs SQL on the server's database (test set-up and checks).
+    DbResult runSql(const DbOperation &operation);
+
+    static quint16 freePort();
+
+private:
+    ServerFixture() = default;
+    void seed();
+
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<TServerLog> m_log;
+    std::unique_ptr<TServerControl> m_control;
+    std::atomic<quint32> m_ticks{1000};
+    quint16 m_port = 0;
+};
+
+// Reads until a state change for userId arrives; its state text.
+std::optional<QString> nextStateOf(TTestClient &client, int userId, int timeoutMs = 5000);
+
+inline constexpr int kWait = 5000;
