@@ -1,7 +1,5 @@
 #include "serviceplans.h"
-#include "servicesserver.h"
-
-#include "texts.h"
+#include "servicetestbase.h"
 
 #include <QDate>
 
@@ -10,30 +8,10 @@ namespace {
 using serviceplans::newPlan;
 using serviceplans::planRequest;
 
-class PlanServiceTest : public ::testing::TestWithParam<TestEngine>
+class PlanServiceTest : public ServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        QString reason;
-        server = ServicesServer::create(GetParam(), 0, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
-    }
-
-    // Logged in, with the login steps' messages read.
-    std::unique_ptr<TTestClient> ready(const QString &code, int language = 10000, QDate month = QDate::currentDate())
-    {
-        auto client = server->login(code, language, month);
-        loginSteps = collect(*client);
-        return client;
-    }
-
-    int storedMessages() { return server->countRows(QStringLiteral("select count(*) from TMsg")); }
-
-    std::unique_ptr<ServicesServer> server;
-    QVector<Message> loginSteps;
-    const QDateTime today = QDateTime(QDate::currentDate(), QTime(10, 0));
+    int storedMessages() { return count(QStringLiteral("select count(*) from TMsg")); }
 };
 
 TEST_P(PlanServiceTest, PlanToOneselfComesBackAsHeadlineAndStoresNoNotice)
@@ -264,7 +242,6 @@ TEST_P(PlanServiceTest, DeletionReachesTheOnlineAssignee)
     EXPECT_EQ(server->countRows(QStringLiteral("select count(*) from TPlan")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PlanServiceTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
-                         [](const auto &info) { return std::string(testEngineName(info.param)); });
+INSTANTIATE_ON_ENGINES(PlanServiceTest);
 
 } // namespace
