@@ -7,8 +7,11 @@
 #include "sessionhandlers.h"
 
 #include "connectiontest.h"
+#include "ftpserver.h"
 #include "serverdatabase.h"
 #include "texts.h"
+
+#include <QDir>
 
 namespace {
 
@@ -18,6 +21,8 @@ constexpr int kTextPortNotSet = 316;
 constexpr int kTextDatabaseFailed = 317;
 constexpr int kTextListening = 318;
 constexpr int kTextListeningFrom = 319;
+constexpr int kTextFtpPortFailed = 320;
+constexpr int kTextFtpFailed = 321;
 constexpr int kTextTcpPortFailed = 322;
 constexpr int kTextListenFailed = 323;
 constexpr int kTextStopped = 324;
@@ -60,6 +65,7 @@ TServerControl::~TServerControl()
     m_connectionTest->setEnabled(false);
     m_discovery.stop();
     m_listener.stop();
+    stopFileStore();
 }
 
 QString TServerControl::text(int n) const
@@ -135,10 +141,26 @@ bool TServerControl::startListeners(QString *error)
     return false;
 }
 
+// The server runs on without its file store when that cannot start.
 void TServerControl::startFileStore()
 {
-    // The file store joins here: on failure the state shows text 320 + FtpPort and the log
-    // text 321 + "( -- " + error + ")"; the server runs on without it.
+    const TServerConfig &config = m_context.config();
+    const QString root = QDir(config.folder).filePath(QStringLiteral("FILES"));
+    QDir().mkpath(root);
+    m_fileStore = std::make_unique<TFTPServer>();
+    m_fileStore->setLogSink([this](const QString &line) { m_log.write(line); });
+    QString error;
+    if (!m_fileStore->start(quint16(config.FtpPort), root, config.Username, config.Password, &error)) {
+        setState(text(kTextFtpPortFailed) + QString::number(config.FtpPort), text(kTextFtpFailed) + QStringLiteral("( -- ") + error + u')');
+        m_fileStore.reset();
+    }
+}
+
+void TServerControl::stopFileStore()
+{
+    if (m_fileStore)
+        m_fileStore->stop();
+    m_fileStore.reset();
 }
 
 void TServerControl::stop(bool byOperator)
@@ -152,6 +174,7 @@ void TServerControl::stop(bool byOperator)
     m_context.users().clear();
     if (byOperator)
         m_connectionTest->setEnabled(false);
+    stopFileStore();
     emit stateChanged();
 }
 

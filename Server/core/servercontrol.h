@@ -13,6 +13,7 @@
 
 class ConnectionTest;
 class ServerDatabase;
+class TFTPServer;
 class TServerLog;
 
 // The server's start and stop operations and its running state. Lives on the main thread; a
@@ -59,6 +60,7 @@ private:
     void enterStopped();
     bool startListeners(QString *error);
     void startFileStore();
+    void stopFileStore();
     void databaseLost(const QString &error);
 
     TServerLog &m_log;
@@ -67,6 +69,7 @@ private:
     TSessionDispatcher m_dispatcher;
     TTcpListener m_listener;
     TUdpDiscovery m_discovery;
+    std::unique_ptr<TFTPServer> m_fileStore;
     std::unique_ptr<ConnectionTest> m_connectionTest;
     QTimer m_presenceTimer;
     bool m_running = false;

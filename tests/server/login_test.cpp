@@ -166,6 +166,7 @@ TEST_P(LoginSqliteTest, SameUserElsewhereEndsTheFirstSession)
     ASSERT_TRUE(first->send(skStateChanged, change));
     ASSERT_TRUE(first->send(skOnlineCheck, TCBOnLineCheck{2}));
     EXPECT_TRUE(first->waitFor(skOnlineCheck, kWait));
+    ServerFixture::settle(*first);
     EXPECT_FALSE(first->isClosed());
     EXPECT_EQ(server->context().users().byId(2)->State.text(), QStringLiteral("Away"));
     EXPECT_EQ(server->context().users().byId(2)->Port, second->localPort());

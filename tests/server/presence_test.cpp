@@ -48,7 +48,7 @@ TEST_F(PresenceTest, SilenceOfMoreThan25MinutesTakesAUserOffline)
 
     server->advance(24 * kMinute);
     ASSERT_TRUE(bob->send(skOnlineCheck, TCBOnLineCheck{2}));
-    ASSERT_TRUE(bob->waitFor(skOnlineCheck, kWait));
+    ServerFixture::settle(*bob);
     server->control().checkPresence();
     EXPECT_EQ(stateOf(1), QStringLiteral("Online"));
 
@@ -67,7 +67,7 @@ TEST_F(PresenceTest, KeepAliveRevivesTheConnectionsOwnUserWhateverItsSeq)
         server->control().checkPresence();
         ASSERT_EQ(stateOf(1), QStringLiteral("Stop"));
         ASSERT_TRUE(alice->send(skOnlineCheck, TCBOnLineCheck{seq}));
-        ASSERT_TRUE(alice->waitFor(skOnlineCheck, kWait));
+        ServerFixture::settle(*alice);
         EXPECT_EQ(stateOf(1), QStringLiteral("Online")) << seq;
         EXPECT_EQ(stateOf(2), QStringLiteral("Stop")) << seq;
     }
@@ -83,7 +83,7 @@ TEST_F(PresenceTest, EveryEleventhKeepAliveRedeliversStoredMessages)
     auto alice = server->loginAs(QStringLiteral("alice"));
     for (int i = 1; i <= 22; ++i) {
         ASSERT_TRUE(alice->send(skOnlineCheck, TCBOnLineCheck{1}));
-        ASSERT_TRUE(alice->waitFor(skOnlineCheck, kWait));
+        ServerFixture::settle(*alice);
         EXPECT_EQ(redeliveries.load(), i / 11) << i;
     }
 }
@@ -118,8 +118,7 @@ TEST_F(PresenceTest, StateChangeFromAConnectionThatNeverLoggedInChangesNothing)
     change.ID = 1;
     change.State.set(QStringLiteral("Hacked"));
     ASSERT_TRUE(stranger->send(skStateChanged, change));
-    ASSERT_TRUE(stranger->send(skOnlineCheck, TCBOnLineCheck{1}));
-    ASSERT_TRUE(stranger->waitFor(skOnlineCheck, kWait));
+    ServerFixture::settle(*stranger);
     EXPECT_EQ(stateOf(1), QStringLiteral("Online"));
     EXPECT_TRUE(alice->drain(200).isEmpty());
 }

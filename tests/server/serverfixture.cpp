@@ -49,6 +49,7 @@ std::unique_ptr<ServerFixture> ServerFixture::create(const Options &options, QSt
     TServerConfig &config = fixture->config();
     fixture->m_port = freePort();
     config.ServerPort = fixture->m_port;
+    config.FtpPort = freePort();
     config.ListPauseMs = options.listPauseMs;
     config.NamePauseMs = options.namePauseMs;
     config.UrlName = QStringLiteral("http://127.0.0.1/tarnly");
@@ -96,6 +97,12 @@ void ServerFixture::seed()
         insert(user, {5, 2, QStringLiteral("Gone"), QStringLiteral("gone"), QStringLiteral("x"), 0, 1, 1, 1, 1, 5, 0});
     });
     ASSERT_TRUE(seeded) << seeded.error.toStdString();
+}
+
+void ServerFixture::settle(TTestClient &client)
+{
+    ASSERT_TRUE(client.send(skLogin, TTestClient::loginRecord(QString(), QString(), QString(), 20000, 0)));
+    ASSERT_TRUE(client.waitFor(skLoginResult, kWait));
 }
 
 DbResult ServerFixture::runSql(const DbOperation &operation)

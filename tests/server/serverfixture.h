@@ -50,6 +50,10 @@ public:
     // A client logged in as code, its lists read; fails the test when refused.
     std::unique_ptr<TTestClient> loginAs(const QString &code, const QString &state = QStringLiteral("Online"));
 
+    // Returns once the server has handled everything the client sent before: a login with
+    // another version is answered with a refusal and changes nothing.
+    static void settle(TTestClient &client);
+
     // Runs SQL on the server's database (test set-up and checks).
     DbResult runSql(const DbOperation &operation);
 
