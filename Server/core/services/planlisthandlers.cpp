@@ -55,15 +55,13 @@ void TPlanListHandlers::sendCurrentMonth(TSession &session) const
 void TPlanListHandlers::updateAllPlan(TSession &session, const TCBUpdateWho &request) const
 {
     // The request names its sender; the month is always the connection's own user's.
-    const bool online = m_context.users().update(session.actingUserId(), [&](Employee &me) {
-        if (!services::isOnline(me))
-            return;
-        me.TheYear = request.TheYear;
-        me.TheMonth = request.TheMonth;
-    });
     const std::optional<Employee> me = session.actingUser();
-    if (!online || !me || !services::isOnline(*me))
+    if (!me || !services::isOnline(*me))
         return;
+    m_context.users().update(me->ID, [&](Employee &record) {
+        record.TheYear = request.TheYear;
+        record.TheMonth = request.TheMonth;
+    });
     sendMonth(session, request.TheYear, request.TheMonth);
     sendMonthSummary(session);
 }
