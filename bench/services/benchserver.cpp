@@ -66,7 +66,7 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
     config.FtpPort = freeLoopbackPort();
     config.ListPauseMs = 0;
     config.NamePauseMs = 0;
-    config.DbThreads = 4;
+    config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0 ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") : 4;
     server->m_log = std::make_unique<TServerLog>(server->m_database->folder());
     server->m_control = std::make_unique<TServerControl>(config, 10000, *server->m_log);
     if (!server->database().prepareSchema()) {
@@ -118,9 +118,9 @@ std::unique_ptr<TTestClient> BenchServer::login(int userId)
     return client;
 }
 
-QVector<std::unique_ptr<TTestClient>> BenchServer::loginMany(int count)
+std::vector<std::unique_ptr<TTestClient>> BenchServer::loginMany(int count)
 {
-    QVector<std::unique_ptr<TTestClient>> clients(count);
+    std::vector<std::unique_ptr<TTestClient>> clients(count);
     std::vector<std::thread> threads;
     for (int t = 0; t < kLoginThreads; ++t) {
         threads.emplace_back([&, t] {

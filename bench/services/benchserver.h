@@ -7,6 +7,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 #include <memory>
 
 // A server on loopback for load programs: list pauses off, a fresh database (SQLite, or
@@ -25,7 +27,7 @@ public:
     // User ids run from 1; login codes are "u<id>". Returns after the login steps were read.
     std::unique_ptr<TTestClient> login(int userId);
     // Logs in users 1..count from a few threads at once.
-    QVector<std::unique_ptr<TTestClient>> loginMany(int count);
+    std::vector<std::unique_ptr<TTestClient>> loginMany(int count);
 
 private:
     BenchServer() = default;

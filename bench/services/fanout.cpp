@@ -26,7 +26,7 @@ QVector<double> tarnlyFanOut(int clients, int rounds)
         return {};
     }
     auto publisher = server->login(clients + 1);
-    QVector<std::unique_ptr<TTestClient>> receivers = server->loginMany(clients);
+    std::vector<std::unique_ptr<TTestClient>> receivers = server->loginMany(clients);
     QVector<TTestClient *> peers;
     for (const auto &receiver : receivers) {
         if (!receiver) {

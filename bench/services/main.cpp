@@ -18,11 +18,13 @@ int main(int argc, char **argv)
         runs = {QStringLiteral("fanout"), QStringLiteral("messages"), QStringLiteral("plans"), QStringLiteral("reports")};
     const bool postgres = qEnvironmentVariableIsSet("TARNLY_PG_HOST");
     for (const QString &run : runs) {
-        if (run == QStringLiteral("fanout"))
+        if (run == QStringLiteral("fanout")) {
             runFanOut({100, 1000}, 11);
-        else if (run == QStringLiteral("messages"))
-            runMessages(100, 10);
-        else if (run == QStringLiteral("plans")) {
+        } else if (run == QStringLiteral("messages")) {
+            runMessages(TestEngine::SQLite, 100, 10);
+            if (postgres)
+                runMessages(TestEngine::PostgreSQL, 100, 10);
+        } else if (run == QStringLiteral("plans")) {
             runPlans(TestEngine::SQLite, 20, 50);
             if (postgres)
                 runPlans(TestEngine::PostgreSQL, 20, 50);

@@ -31,15 +31,15 @@ void print(const char *who, const Figures &figures)
 
 // Each sender sends its next message as soon as its receiver holds the previous one; each
 // receiver confirms what it got, as the client does.
-Figures tarnlyMessages(int pairs, int seconds)
+Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
 {
     QString error;
-    auto server = BenchServer::start(TestEngine::SQLite, 2 * pairs, 10, &error);
+    auto server = BenchServer::start(engine, 2 * pairs, 10, &error);
     if (!server) {
         std::printf("messages: no server: %s\n", qPrintable(error));
         return {};
     }
-    QVector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * pairs);
+    std::vector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * pairs);
     QVector<TTestClient *> receivers;
     for (int p = 0; p < pairs; ++p)
         receivers.append(clients[2 * p + 1].get());
@@ -130,10 +130,10 @@ Figures mosquittoMessages(int pairs, int seconds)
 
 } // namespace
 
-void runMessages(int pairs, int seconds)
+void runMessages(TestEngine engine, int pairs, int seconds)
 {
-    std::printf("sustained single-user messages, %d sender/receiver pairs:\n", pairs);
-    const Figures ours = tarnlyMessages(pairs, seconds);
+    std::printf("sustained single-user messages, %d sender/receiver pairs, Tarnly on %s:\n", pairs, testEngineName(engine));
+    const Figures ours = tarnlyMessages(engine, pairs, seconds);
     print("Tarnly (stored, delivered, confirmed)", ours);
     const Figures broker = mosquittoMessages(pairs, seconds);
     print("mosquitto (QoS 0, not stored)", broker);

@@ -45,7 +45,7 @@ void runPlans(TestEngine engine, int publishers, int plansEach)
         std::printf("plans: no server (%s): %s\n", testEngineName(engine), qPrintable(error));
         return;
     }
-    QVector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * publishers);
+    std::vector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * publishers);
     QVector<TTestClient *> assignees;
     for (int p = 0; p < publishers; ++p)
         assignees.append(clients[publishers + p].get());

@@ -85,12 +85,14 @@ TCBBoardMSG TBoardStore::save(const TCBBoardMSG &board, const QDateTime &createD
 {
     const SqlDialect &dialect = m_session.dialect();
     TCBBoardMSG stored = board;
-    if (stored.id == 0) {
+    const bool isNew = stored.id == 0;
+    if (isNew) {
         stored.id = m_session.nextKey(QStringLiteral("TBoard"));
         stored.CreateDate = toWireDate(createDate);
     }
     TTransaction transaction(m_session.database());
-    m_session.exec(kDelete, {stored.id});
+    if (!isNew)
+        m_session.exec(kDelete, {stored.id});
     m_session.exec(kInsert,
                    {stored.id, stored.FromID, rowvalues::text(stored.FromName), rowvalues::text(stored.WhoName),
                     rowvalues::date(dialect, stored.CreateDate), rowvalues::date(dialect, stored.HintDate),

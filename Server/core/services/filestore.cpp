@@ -70,12 +70,14 @@ TCBFile TFileStore::save(const TCBFile &file, const QDateTime &theDate)
 {
     const SqlDialect &dialect = m_session.dialect();
     TCBFile stored = file;
-    if (stored.ID == 0) {
+    const bool isNew = stored.ID == 0;
+    if (isNew) {
         stored.ID = m_session.nextKey(QStringLiteral("TFiles"));
         stored.TheDate = toWireDate(theDate);
     }
     TTransaction transaction(m_session.database());
-    m_session.exec(kDelete, {stored.ID});
+    if (!isNew)
+        m_session.exec(kDelete, {stored.ID});
     m_session.exec(kInsert,
                    {stored.ID, stored.FromID, rowvalues::text(stored.FromName),
                     rowvalues::date(dialect, stored.TheDate), stored.FileTypeID, stored.Roles,
