@@ -60,10 +60,11 @@ bool DbConnection::open(QString* error)
 
 bool DbConnection::isAlive()
 {
-    if (!m_dialect->needsLivenessCheck())
+    const QString statement = m_dialect->pingStatement();
+    if (statement.isEmpty())
         return true;
     QSqlQuery ping(m_db);
-    return ping.exec(QStringLiteral("SELECT 1"));
+    return ping.exec(statement);
 }
 
 bool DbConnection::ensureOpen(QString* error)

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -33,6 +34,14 @@ public:
         db.setPassword(link->password);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
         return {};
+    }
+
+    // Read committed, as on the other engines: replacing rows by key from several threads
+    // then takes no gap locks, which would otherwise deadlock concurrent writers.
+    void prepareSession(QSqlDatabase& db) const override
+    {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     }
 
     QString dateTimeType() const override { return QStringLiteral("datetime"); }

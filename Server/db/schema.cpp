@@ -2,12 +2,18 @@
 
 #include "dbresult.h"
 #include "dbsession.h"
+#include "dbtransaction.h"
 #include "sqldialect.h"
 
 #include <QFile>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
+
+constexpr int kHashColumnLength = 255;
 
 const QStringList kTables = {
     QStringLiteral("TDept"), QStringLiteral("TUser"), QStringLiteral("TJob"), QStringLiteral("TLevel"),
@@ -37,6 +43,16 @@ QStringList statements(const QString& script)
     return result;
 }
 
+// True when the engine reports a Psw column too short for a password hash.
+bool pswIsNarrow(DbSession& session)
+{
+    QSqlQuery probe(session.database());
+    if (!probe.exec(QStringLiteral("select Psw from tuser where 1=0")))
+        return false;
+    const int length = probe.record().field(0).length();
+    return length > 0 && length < kHashColumnLength;
+}
+
 } // namespace
 
 bool schema::isEmpty(DbSession& session)
@@ -57,12 +73,10 @@ void schema::createIfEmpty(DbSession& session)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("missing schema script ") + resource);
-    QSqlDatabase& db = session.database();
-    db.transaction();
+    DbTransaction transaction(session);
     for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
         session.exec(statement);
-    if (!db.commit())
-        throw DbError(QStringLiteral("cannot commit the new schema"));
+    transaction.commit();
 }
 
 void schema::upgrade(DbSession& session)
@@ -77,6 +91,6 @@ void schema::upgrade(DbSession& session)
             session.tryExec(length);
         session.tryExec(dialect.addReLengthColumn());
     }
-    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty())
+    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(session))
         session.tryExec(widen);
 }

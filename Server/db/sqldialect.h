@@ -31,8 +31,12 @@ public:
     virtual QString configure(QSqlDatabase& db, const TServerConfig& config) const = 0;
     // Runs once after each successful open (journal mode, session time zone...).
     virtual void prepareSession(QSqlDatabase& db) const;
-    // A connection to a server process can go away between operations; an embedded file cannot.
-    virtual bool needsLivenessCheck() const { return true; }
+    // A cheap statement that fails when the connection went away; empty for an embedded
+    // file, which cannot go away between operations.
+    virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }
+
+    // Statement that begins a transaction which writes; empty: the driver's own begin.
+    virtual QString beginWriteStatement() const { return {}; }
 
     // Column types.
     virtual QString intType() const { return QStringLiteral("int"); }

@@ -39,7 +39,8 @@ public:
         query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
 
-    bool needsLivenessCheck() const override { return false; }
+    QString pingStatement() const override { return {}; }
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
     QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }

@@ -3,6 +3,7 @@
 #include "ftpdataaddress.h"
 
 #include <QHash>
+#include <QList>
 
 #include <cstring>
 
@@ -99,9 +100,11 @@ void FtpSession::handleLine(const QByteArray &line)
         noteBadCommand(530, "Please log in with USER and PASS.");
         return;
     }
-    // REST and RNFR hold only for the command right after them.
+    // REST holds until the next transfer (clients set up the data connection in between);
+    // RNFR holds only for the command right after it.
+    static const QList<QByteArray> keepRestart{"REST", "PASV", "EPSV", "PORT", "EPRT", "TYPE"};
     const bool usesRestart = verb == "RETR" || verb == "STOR";
-    if (!usesRestart && verb != "REST")
+    if (!usesRestart && !keepRestart.contains(verb))
         m_restartOffset = 0;
     if (verb != "RNTO")
         m_renameFrom.reset();

@@ -235,7 +235,10 @@ UniqueFd FtpStore::openForWriting(const QByteArray &argument, WriteMode mode, qi
         return {};
     }
     const qint64 start = mode == WriteMode::Replace ? 0 : mode == WriteMode::Append ? info.st_size : offset;
-    if (::ftruncate(file.get(), start) != 0 || ::lseek(file.get(), start, SEEK_SET) != start) {
+    // Truncate only when something must go: on ext4 even a truncation to the current size
+    // makes close() flush the whole upload to disk while the client waits.
+    const bool mustTruncate = info.st_size > start;
+    if ((mustTruncate && ::ftruncate(file.get(), start) != 0) || ::lseek(file.get(), start, SEEK_SET) != start) {
         *error = lastError();
         return {};
     }

@@ -77,12 +77,12 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 download() { curl -sS --fail -o /dev/null "${url[$1]}/big.bin"; }
 upload() { curl -sS --fail -T "$2" "${url[$1]}${upload_path[$1]}/$3"; }
-clean_uploads() { find "${upload_dir[$1]}" -name 'up*' -delete; }
+# Every measurement starts from the same disk state: no uploads left, nothing dirty.
+clean_uploads() { find "${upload_dir[ours]}" "${upload_dir[vsftpd]}" -name 'up*' -delete; sync; }
 
 measure() { # server kind -> MB/s
     local server=$1 kind=$2 start bytes i
-    clean_uploads "$server"
-    sync
+    clean_uploads
     start=$(now)
     case $kind in
     down) download "$server"; bytes=$((1 << 30)) ;;
@@ -103,8 +103,14 @@ printf '%-34s %10s %10s %7s\n' transfer "ours MB/s" "vsftpd" ratio
 for kind in ${KINDS:-down up pdown pup}; do
     ours=() theirs=()
     for run in $(seq $runs); do
-        ours+=("$(measure ours "$kind")")
-        theirs+=("$(measure vsftpd "$kind")")
+        # Alternate who goes first: the second of a pair measured faster in either order.
+        if (( run % 2 )); then
+            ours+=("$(measure ours "$kind")")
+            theirs+=("$(measure vsftpd "$kind")")
+        else
+            theirs+=("$(measure vsftpd "$kind")")
+            ours+=("$(measure ours "$kind")")
+        fi
     done
     case $kind in
     down) label="download 1 GiB" ;;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-// Each case of a suite derived from this runs on SQLite and on PostgreSQL.
+// Each case of a suite derived from this runs on SQLite, PostgreSQL and MySQL.
 class DbTest : public ::testing::TestWithParam<TestEngine>
 {
 protected:
@@ -29,4 +29,4 @@ inline std::string engineParamName(const ::testing::TestParamInfo<TestEngine>& i
 }
 
 #define INSTANTIATE_ON_ENGINES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL), engineParamName)
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL, TestEngine::MySql), engineParamName)

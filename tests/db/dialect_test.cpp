@@ -125,6 +125,27 @@ TEST_P(DialectTest, SearchTextsMatchLiterally)
 
 INSTANTIATE_ON_ENGINES(DialectTest);
 
+// Readers never wait for the writer, and a commit survives a power failure.
+TEST(SqliteConnection, RunsInWalModeWithFullSync)
+{
+    QString reason;
+    const auto db = TestDatabase::create(TestEngine::SQLite, &reason);
+    ASSERT_TRUE(db) << reason.toStdString();
+    ServerDatabase database(db->config());
+    QString journal;
+    int synchronous = -1;
+    ASSERT_TRUE(database.run([&](DbSession& s) {
+        QSqlQuery mode = s.exec(QStringLiteral("PRAGMA journal_mode"));
+        ASSERT_TRUE(mode.next());
+        journal = mode.value(0).toString();
+        QSqlQuery sync = s.exec(QStringLiteral("PRAGMA synchronous"));
+        ASSERT_TRUE(sync.next());
+        synchronous = sync.value(0).toInt();
+    }).ok);
+    EXPECT_EQ(journal, QStringLiteral("wal"));
+    EXPECT_EQ(synchronous, 2); // FULL
+}
+
 TEST(Dialects, EveryEngineHasItsOwnNamesAndNoneForOtherTypes)
 {
     const std::pair<int, const char*> labels[] = {

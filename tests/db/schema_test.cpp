@@ -103,6 +103,14 @@ TEST_P(SchemaTest, UpgradeAddsTheLateColumnsOnceAndASecondStartChangesNothing)
             s.exec(QString::fromLatin1(drop));
         s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (1,1,'a','a','x')"));
     }).ok);
+    // The old width, on the engines that enforce it.
+    const std::map<TestEngine, QString> narrowPsw = {
+        {TestEngine::PostgreSQL, "ALTER TABLE TUser ALTER COLUMN Psw TYPE varchar(20)"},
+        {TestEngine::MySql, "ALTER TABLE TUser MODIFY Psw varchar(20)"},
+    };
+    if (narrowPsw.contains(m_db->engine())) {
+        ASSERT_TRUE(database.runMain([&](DbSession& s) { s.exec(narrowPsw.at(m_db->engine())); }).ok);
+    }
     const auto before = allColumns(database);
     EXPECT_FALSE(before.at("TUser").contains("lang"));
 
@@ -121,6 +129,7 @@ TEST_P(SchemaTest, UpgradeAddsTheLateColumnsOnceAndASecondStartChangesNothing)
         s.exec(QStringLiteral("Update tUser set Lang=20000 where UserID=1"));
         s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid,toList) values(1,1,3,?)"), {QStringLiteral(",5,12,")});
         s.exec(QStringLiteral("Update TPlan set length=3, ReLength=4 where ID=0"));
+        s.exec(QStringLiteral("Update TUser set Psw=:psw where UserID=1"), {QString(120, u'h')});
     }).ok);
 }
 

@@ -7,15 +7,16 @@
 
 #include <memory>
 
-enum class TestEngine { SQLite, PostgreSQL };
+enum class TestEngine { SQLite, PostgreSQL, MySql };
 
-// Name for test parameters ("SQLite", "PostgreSQL").
+// Name for test parameters ("SQLite", "PostgreSQL", "MySQL").
 const char* testEngineName(TestEngine engine);
 
 // An empty database of its own for one test, and a configuration that reaches it with
 // the server's folder in a temporary directory. A PostgreSQL database is created on the
 // server named by TARNLY_PG_HOST, TARNLY_PG_PORT, TARNLY_PG_USER, TARNLY_PG_PASSWORD and
-// TARNLY_PG_DB, and dropped again at the end.
+// TARNLY_PG_DB, a MySQL one on the server of the TARNLY_MYSQL_* variables (reached through
+// a data-link file in the server's folder); each is dropped again at the end.
 class TestDatabase
 {
 public:
@@ -30,10 +31,10 @@ public:
 
 private:
     explicit TestDatabase(TestEngine engine);
-    bool createPostgreSql(QString* error);
+    bool createOnServer(QString* error);
 
     TestEngine m_engine;
     QTemporaryDir m_dir;
     TServerConfig m_config;
-    QString m_pgDatabase;
+    QString m_serverDatabase;
 };

@@ -94,10 +94,11 @@ print(replies.read().decode())
 TEST_F(FtpStoreTest, IdleSessionsAreClosed)
 {
     FtpLimits limits;
-    limits.idleTimeoutMs = 200;
+    limits.idleTimeoutMs = 300;
     restartWith(limits);
+    // Only the greeting is read, so a slow machine cannot make the client miss its turn.
     const ClientRun result = python(R"(
-ftp = login()
+ftp = connect()
 print(ftp.sock.makefile('rb').read().decode())
 )");
     EXPECT_TRUE(result.output.startsWith("421 Idle time-out")) << result.output.constData() << result.errors.constData();

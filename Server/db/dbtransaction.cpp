@@ -1,0 +1,32 @@
+#include "dbtransaction.h"
+
+#include "dbresult.h"
+#include "dbsession.h"
+
+#include <QSqlError>
+
+DbTransaction::DbTransaction(DbSession& session)
+    : m_session(session)
+{
+    const QString begin = session.dialect().beginWriteStatement();
+    if (begin.isEmpty()) {
+        if (!session.database().transaction())
+            throw DbError(session.database().lastError().text());
+    } else {
+        session.exec(begin);
+    }
+    m_open = true;
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_open)
+        m_session.database().rollback();
+}
+
+void DbTransaction::commit()
+{
+    if (!m_session.database().commit())
+        throw DbError(m_session.database().lastError().text());
+    m_open = false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+class DbSession;
+
+// A transaction of one operation: rolled back unless committed. On SQLite it takes the
+// write lock at once, so that two writers wait for each other instead of one failing
+// when it upgrades its read lock.
+class DbTransaction
+{
+public:
+    // Throws DbError when the transaction cannot begin.
+    explicit DbTransaction(DbSession& session);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    // Throws DbError when the commit fails; the transaction is then rolled back.
+    void commit();
+
+private:
+    DbSession& m_session;
+    bool m_open = false;
+};
