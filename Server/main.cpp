@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ void raiseFileLimit()
     }
 }
 
+// A thread per client: without a cap every busy thread gets a malloc arena of its own, and each
+// arena keeps the memory its thread freed.
+void limitMallocArenas()
+{
+    mallopt(M_ARENA_MAX, 2);
+}
+
 bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
@@ -44,6 +52,7 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    limitMallocArenas();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarnly(Server)"));
 

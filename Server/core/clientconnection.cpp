@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,7 +29,6 @@ int msUntil(TClientConnection::Clock::time_point since, milliseconds limit)
 
 TClientConnection::TClientConnection(int socket, QString peerAddress, quint16 peerPort)
     : m_socket(socket)
-    , m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     , m_peerAddress(std::move(peerAddress))
     , m_peerPort(peerPort)
 {
@@ -39,8 +37,6 @@ TClientConnection::TClientConnection(int socket, QString peerAddress, quint16 pe
 TClientConnection::~TClientConnection()
 {
     ::close(m_socket);
-    if (m_wake >= 0)
-        ::close(m_wake);
 }
 
 bool TClientConnection::send(QByteArrayView messages)
@@ -50,47 +46,68 @@ bool TClientConnection::send(QByteArrayView messages)
         QMutexLocker locker(&m_writeLock);
         if (m_closed.load())
             return false;
-        const bool wasIdle = m_pending.size() == m_pendingOffset;
+        const bool wasIdle = m_pending.isEmpty();
+        bool broken = false;
         if (wasIdle) {
-            m_pending.clear();
-            m_pendingOffset = 0;
+            // Usually the socket takes it all at once and nothing is copied.
             m_lastProgress = Clock::now();
+            const qsizetype written = writeSome(messages.data(), messages.size());
+            broken = written < 0;
+            if (written >= 0 && written < messages.size())
+                m_pending = QByteArray(messages.data() + written, messages.size() - written);
+        } else {
+            if (m_pendingOffset > m_pending.size() / 2) {
+                m_pending.remove(0, m_pendingOffset);
+                m_pendingOffset = 0;
+            }
+            m_pending.append(messages.data(), messages.size());
+            broken = !flushLocked() || m_pending.size() - m_pendingOffset > kMaxBacklog;
         }
-        m_pending.append(messages.data(), messages.size());
-        if (!flushLocked() || m_pending.size() - m_pendingOffset > kMaxBacklog) {
+        if (broken) {
             locker.unlock();
             close();
             return false;
         }
-        const qsizetype backlog = m_pending.size() - m_pendingOffset;
-        ownBacklog = isOwnThread() && backlog > kOwnBacklog;
-        if (backlog > 0 && wasIdle && !isOwnThread())
-            wakeOwner();
+        ownBacklog = isOwnThread() && m_pending.size() - m_pendingOffset > kOwnBacklog;
+        if (wasIdle && !m_pending.isEmpty() && !isOwnThread())
+            m_wake.signal();
     }
     if (ownBacklog)
         waitUntilDrained();
     return isConnected();
 }
 
+qsizetype TClientConnection::writeSome(const char *data, qsizetype size)
+{
+    qsizetype written = 0;
+    while (written < size) {
+        const ssize_t n = ::send(m_socket, data + written, size_t(size - written), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0)
+            written += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else
+            return -1;
+    }
+    if (written > 0)
+        m_lastProgress = Clock::now();
+    return written;
+}
+
 bool TClientConnection::flushLocked()
 {
-    while (m_pendingOffset < m_pending.size()) {
-        const ssize_t n = ::send(m_socket, m_pending.constData() + m_pendingOffset, size_t(m_pending.size() - m_pendingOffset),
-                                 MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n > 0) {
-            m_pendingOffset += n;
-            m_lastProgress = Clock::now();
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return Clock::now() - m_lastProgress < kStallLimit;
+    const qsizetype written = writeSome(m_pending.constData() + m_pendingOffset, m_pending.size() - m_pendingOffset);
+    if (written < 0)
         return false;
+    m_pendingOffset += written;
+    if (m_pendingOffset == m_pending.size()) {
+        m_pending.clear();
+        m_pendingOffset = 0;
+        return true;
     }
-    m_pending.clear();
-    m_pendingOffset = 0;
-    return true;
+    return Clock::now() - m_lastProgress < kStallLimit;
 }
 
 void TClientConnection::waitUntilDrained()
@@ -110,7 +127,7 @@ void TClientConnection::waitUntilDrained()
                 return;
             timeoutMs = msUntil(m_lastProgress, kStallLimit);
         }
-        pollfd fds[2] = {{m_socket, POLLOUT, 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, POLLOUT, 0}, {m_wake.descriptor(), POLLIN, 0}};
         ::poll(fds, 2, timeoutMs);
     }
 }
@@ -120,7 +137,7 @@ void TClientConnection::close()
     if (m_closed.exchange(true))
         return;
     ::shutdown(m_socket, SHUT_RDWR);
-    wakeOwner();
+    m_wake.signal();
 }
 
 void TClientConnection::closeAfterFlush()
@@ -129,18 +146,12 @@ void TClientConnection::closeAfterFlush()
     close();
 }
 
-void TClientConnection::wakeOwner()
-{
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(m_wake, &one, sizeof one);
-}
-
 int TClientConnection::pollTimeoutMs() const
 {
     int timeoutMs = -1;
     {
         QMutexLocker locker(&m_writeLock);
-        if (m_pendingOffset < m_pending.size())
+        if (!m_pending.isEmpty())
             timeoutMs = msUntil(m_lastProgress, kStallLimit);
     }
     if (!m_in.isEmpty()) {
@@ -157,6 +168,8 @@ bool TClientConnection::receiveAvailable()
     if (n > 0) {
         if (m_in.isEmpty())
             m_recordStarted = Clock::now();
+        m_in.remove(0, m_inOffset);
+        m_inOffset = 0;
         m_in.append(chunk, n);
         return true;
     }
@@ -169,21 +182,24 @@ TClientConnection::ReadResult TClientConnection::readMessage(quint8 *code, QByte
     for (;;) {
         if (m_closed.load())
             return ReadResult::Closed;
-        if (!m_in.isEmpty()) {
-            const quint8 first = quint8(m_in.at(0));
+        const qsizetype available = m_in.size() - m_inOffset;
+        if (available > 0) {
+            const quint8 first = quint8(m_in.at(m_inOffset));
             const int size = recordSize(first, Direction::ToServer);
             if (size < 0) {
                 *code = first;
                 return ReadResult::UnknownCode;
             }
-            if (m_in.size() > size) {
+            if (available > size) {
                 *code = first;
-                *record = m_in.mid(1, size);
-                m_in.remove(0, size + 1);
-                if (m_in.isEmpty())
+                *record = m_in.mid(m_inOffset + 1, size);
+                m_inOffset += size + 1;
+                if (m_inOffset == m_in.size()) {
                     m_in = QByteArray();
-                else
+                    m_inOffset = 0;
+                } else {
                     m_recordStarted = Clock::now();
+                }
                 return ReadResult::Message;
             }
         }
@@ -196,17 +212,15 @@ TClientConnection::ReadResult TClientConnection::readMessage(quint8 *code, QByte
         bool wantWrite = false;
         {
             QMutexLocker locker(&m_writeLock);
-            wantWrite = m_pendingOffset < m_pending.size();
+            wantWrite = !m_pending.isEmpty();
         }
-        pollfd fds[2] = {{m_socket, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, short(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {m_wake.descriptor(), POLLIN, 0}};
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
             close();
             return ReadResult::Closed;
         }
-        if (fds[1].revents & POLLIN) {
-            quint64 count = 0;
-            [[maybe_unused]] const ssize_t ignored = ::read(m_wake, &count, sizeof count);
-        }
+        if (fds[1].revents & POLLIN)
+            m_wake.clear();
         if (fds[0].revents & POLLOUT) {
             QMutexLocker locker(&m_writeLock);
             if (!flushLocked()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wakeevent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMutex>
@@ -52,15 +54,16 @@ public:
 
 private:
     bool isOwnThread() const { return m_owner.load() == std::this_thread::get_id(); }
-    // Writes what the socket takes now; false when the connection broke or stalled.
+    // Writes what the socket takes now: the number of bytes, -1 when the connection broke.
+    qsizetype writeSome(const char *data, qsizetype size);
+    // Writes out what the socket takes of the backlog; false when the connection broke or stalled.
     bool flushLocked();
     void waitUntilDrained();
     bool receiveAvailable();
     int pollTimeoutMs() const;
-    void wakeOwner();
 
     const int m_socket;
-    const int m_wake;
+    TWakeEvent m_wake;
     const QString m_peerAddress;
     const quint16 m_peerPort;
     std::atomic<bool> m_closed{false};
@@ -68,10 +71,13 @@ private:
     std::atomic<std::thread::id> m_owner{};
 
     mutable QMutex m_writeLock;
+    // Bytes the socket did not take yet, from m_pendingOffset on; empty when none wait.
     QByteArray m_pending;
     qsizetype m_pendingOffset = 0;
     Clock::time_point m_lastProgress;
 
+    // Received bytes; the whole messages before m_inOffset are taken already.
     QByteArray m_in;
+    qsizetype m_inOffset = 0;
     Clock::time_point m_recordStarted;
 };

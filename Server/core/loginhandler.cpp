@@ -72,6 +72,10 @@ void TLoginHandler::handle(TSession &session, const TCBLogin &login) const
         return;
     }
 
+    // A connection speaks for one user: logging in as another releases the first.
+    if (const int current = session.actingUserId(); current != 0 && current != userId)
+        m_presence.release(session);
+
     TServerContext &context = session.context();
     if (const auto previous = context.users().takeFromOtherConnection(userId, session.connection())) {
         previous->send(loginRefusal(texts::text(login.Language, kTextLoggedInElsewhere)));

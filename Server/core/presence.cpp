@@ -25,7 +25,7 @@ void TPresence::broadcastState(int userId, QByteArrayView state, bool isAutoStat
     m_context.broadcast(stateMessage(userId, state, isAutoState), TUserTable::Order::TableOrder, m_context.listPauseMs());
 }
 
-void TPresence::disconnected(const TSession &session) const
+void TPresence::release(const TSession &session) const
 {
     const std::optional<int> userId = m_context.users().disconnect(session.connection().get());
     if (userId)

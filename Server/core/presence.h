@@ -20,8 +20,9 @@ public:
 
     // The user's state to every online user in table order, the user included.
     void broadcastState(int userId, QByteArrayView state, bool isAutoState) const;
-    // A connection ended: its user goes offline and every other online user hears "Stop".
-    void disconnected(const TSession &session) const;
+    // The connection's user goes offline (the connection ended, or it now speaks for another
+    // user) and every other online user hears "Stop".
+    void release(const TSession &session) const;
     // The presence timer's tick: silent users go offline with a "Stop" broadcast.
     void checkSilence() const;
 

@@ -24,12 +24,12 @@ bool TServerContext::sendToUser(int userId, const QByteArray &message) const
     return connection && connection->send(message);
 }
 
-void TServerContext::broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs, const TClientConnection *skip) const
+void TServerContext::broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs) const
 {
-    for (const TOnlineUser &user : m_users.onlineUsers(order)) {
-        if (user.connection.get() == skip || !user.connection->isConnected())
+    for (const std::shared_ptr<TClientConnection> &connection : m_users.onlineConnections(order)) {
+        if (!connection->isConnected())
             continue;
-        user.connection->send(message);
+        connection->send(message);
         pauseFor(pauseMs);
     }
 }

@@ -46,7 +46,7 @@ public:
     // the user is offline or the send failed. Never waits for a slow client.
     bool sendToUser(int userId, const QByteArray &message) const;
     // One message to every online user, pausing after each send to a live connection.
-    void broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs, const TClientConnection *skip = nullptr) const;
+    void broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs) const;
 
 private:
     const TServerConfig m_config;

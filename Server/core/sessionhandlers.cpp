@@ -37,7 +37,7 @@ void TSessionHandlers::registerWith(TSessionDispatcher &dispatcher)
     dispatcher.registerHandler(skChangeNameAndPassword, Access::AfterLogin, [this](TSession &session, const Message &message) {
         changeNameAndPassword(session, message.as<TCBChangeNameAndPassword>());
     });
-    dispatcher.setDisconnectHandler([this](TSession &session) { m_presence.disconnected(session); });
+    dispatcher.setDisconnectHandler([this](TSession &session) { m_presence.release(session); });
 }
 
 void TSessionHandlers::stateChanged(TSession &session, const TCBStateChanged &change) const

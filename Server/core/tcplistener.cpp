@@ -1,18 +1,17 @@
 #include "tcplistener.h"
 
 #include "clientconnection.h"
+#include "serversocket.h"
 
 #include <QMutexLocker>
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,11 +22,6 @@ constexpr uint kSessionStack = 256 * 1024;
 // A fixed kernel send buffer: a client that stops reading shows up as a backlog of ours (and
 // loses its connection after the stall limit) instead of vanishing into megabytes of buffer.
 constexpr int kSendBuffer = 128 * 1024;
-
-QString errorText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 } // namespace
 
@@ -44,22 +38,9 @@ TTcpListener::~TTcpListener()
 bool TTcpListener::listen(quint16 port, QString *error)
 {
     stop();
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
-        || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        if (error)
-            *error = errorText();
-        if (fd >= 0)
-            ::close(fd);
+    m_socket = openServerSocket(SOCK_STREAM, port, error);
+    if (m_socket < 0)
         return false;
-    }
-    m_socket = fd;
-    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_acceptor = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -68,13 +49,11 @@ void TTcpListener::stop()
 {
     if (m_socket < 0)
         return;
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(m_wake, &one, sizeof one);
+    m_wake.signal();
     m_acceptor.join();
+    m_wake.clear();
     ::close(m_socket);
-    ::close(m_wake);
     m_socket = -1;
-    m_wake = -1;
 
     std::map<quint64, Worker> workers;
     {
@@ -97,7 +76,7 @@ int TTcpListener::connectionCount() const
 void TTcpListener::acceptLoop()
 {
     for (;;) {
-        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake.descriptor(), POLLIN, 0}};
         if (::poll(fds, 2, 1000) < 0 && errno != EINTR)
             return;
         reapFinished();

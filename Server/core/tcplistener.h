@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wakeevent.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -42,7 +44,7 @@ private:
 
     const Session m_session;
     int m_socket = -1;
-    int m_wake = -1;
+    TWakeEvent m_wake;
     std::thread m_acceptor;
 
     mutable QMutex m_lock;

@@ -1,17 +1,16 @@
 #include "udpdiscovery.h"
 
 #include "discovery.h"
+#include "serversocket.h"
 #include "serverthread.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,20 +35,9 @@ TUdpDiscovery::~TUdpDiscovery()
 bool TUdpDiscovery::start(quint16 port, QString *error)
 {
     stop();
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
+    m_socket = openServerSocket(SOCK_DGRAM, port, error);
+    if (m_socket < 0)
         return false;
-    }
-    m_socket = fd;
-    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_reader = std::thread([this] { readLoop(); });
     return true;
 }
@@ -58,21 +46,19 @@ void TUdpDiscovery::stop()
 {
     if (m_socket < 0)
         return;
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(m_wake, &one, sizeof one);
+    m_wake.signal();
     m_reader.join();
+    m_wake.clear();
     m_workers.clear();
     ::close(m_socket);
-    ::close(m_wake);
     m_socket = -1;
-    m_wake = -1;
 }
 
 void TUdpDiscovery::readLoop()
 {
     QByteArray buffer(discovery::kMaxDatagram, Qt::Uninitialized);
     for (;;) {
-        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake.descriptor(), POLLIN, 0}};
         if (::poll(fds, 2, 1000) < 0 && errno != EINTR)
             return;
         reapFinished();

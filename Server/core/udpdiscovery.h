@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wakeevent.h"
+
 #include <QString>
 
 #include <memory>
@@ -29,7 +31,7 @@ private:
 
     const QString m_refusalText;
     int m_socket = -1;
-    int m_wake = -1;
+    TWakeEvent m_wake;
     std::thread m_reader;
     std::vector<std::unique_ptr<TServerThread>> m_workers;
 };

@@ -137,6 +137,20 @@ QVector<TOnlineUser> TUserTable::onlineUsers(Order order) const
     return users;
 }
 
+QVector<std::shared_ptr<TClientConnection>> TUserTable::onlineConnections(Order order) const
+{
+    QVector<std::shared_ptr<TClientConnection>> connections;
+    QMutexLocker locker(&m_lock);
+    connections.reserve(m_entries.size());
+    for (const TUserEntry &entry : m_entries) {
+        if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
+            connections.append(entry.connection);
+    }
+    if (order == Order::LastToFirst)
+        std::reverse(connections.begin(), connections.end());
+    return connections;
+}
+
 bool TUserTable::update(int userId, const std::function<void(Employee &)> &change)
 {
     QMutexLocker locker(&m_lock);

@@ -49,8 +49,10 @@ public:
     std::shared_ptr<TClientConnection> connectionOf(int userId) const;
     // Up to maxCount records from position from on, as the table holds them now.
     QVector<Employee> copyRange(int from, int maxCount) const;
-    // Online users with a live connection, as targets of a broadcast.
+    // Online users with a live connection.
     QVector<TOnlineUser> onlineUsers(Order order) const;
+    // Just their connections: the targets of a broadcast.
+    QVector<std::shared_ptr<TClientConnection>> onlineConnections(Order order) const;
 
     // Changes one record under the lock; false when no user has that id.
     bool update(int userId, const std::function<void(Employee &)> &change);

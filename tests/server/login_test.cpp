@@ -186,6 +186,19 @@ TEST_P(LoginSqliteTest, LoginAgainOnTheSameConnectionIsNoSecondLogin)
         EXPECT_NE(message.code, skLoginResult);
 }
 
+TEST_P(LoginSqliteTest, LoginAsAnotherUserReleasesTheFirst)
+{
+    auto carol = server->loginAs(QStringLiteral("carol"));
+    auto shared = server->loginAs(QStringLiteral("alice"));
+    EXPECT_EQ(nextStateOf(*carol, 1), QStringLiteral("Online"));
+
+    const auto outcome = shared->login(TTestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2")));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->result.IsLogin, 1);
+    EXPECT_EQ(nextStateOf(*carol, 1), QStringLiteral("Stop"));
+    EXPECT_EQ(server->context().users().byId(1)->State.text(), QStringLiteral("Stop"));
+}
+
 TEST_P(LoginSqliteTest, LoginStepsRunAfterTheStateBroadcast)
 {
     server->control().dispatcher().addLoginStep([](TSession &session) {

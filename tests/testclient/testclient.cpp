@@ -58,6 +58,7 @@ void TTestClient::disconnect()
         ::close(m_socket);
     m_socket = -1;
     m_in.clear();
+    m_inOffset = 0;
 }
 
 quint16 TTestClient::localPort() const
@@ -82,22 +83,24 @@ bool TTestClient::sendBytes(const QByteArray &bytes)
 
 std::optional<Message> TTestClient::takeBuffered()
 {
-    if (m_in.isEmpty())
+    const qsizetype available = m_in.size() - m_inOffset;
+    if (available <= 0)
         return std::nullopt;
-    const quint8 code = quint8(m_in.at(0));
+    const quint8 code = quint8(m_in.at(m_inOffset));
     const int size = recordSize(code, Direction::ToClient);
     if (size < 0) {
         // No size is known past an unknown code: the stream is lost.
         m_closed = true;
         m_in.clear();
+        m_inOffset = 0;
         return std::nullopt;
     }
-    if (m_in.size() <= size)
+    if (available <= size)
         return std::nullopt;
     Message message;
     message.code = code;
-    message.record = m_in.mid(1, size);
-    m_in.remove(0, size + 1);
+    message.record = m_in.mid(m_inOffset + 1, size);
+    m_inOffset += size + 1;
     return message;
 }
 
@@ -109,6 +112,8 @@ bool TTestClient::receive(int timeoutMs)
     char chunk[65536];
     const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
+        m_in.remove(0, m_inOffset);
+        m_inOffset = 0;
         m_in.append(chunk, n);
         return true;
     }

@@ -70,6 +70,8 @@ private:
 
     int m_socket = -1;
     bool m_closed = false;
+    // Received bytes; the whole messages before m_inOffset are taken already.
     QByteArray m_in;
+    qsizetype m_inOffset = 0;
     QVector<Message> m_skipped;
 };
