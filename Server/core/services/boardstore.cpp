@@ -1,11 +1,11 @@
 #include "boardstore.h"
 
 #include "dbsession.h"
+#include "dbtransaction.h"
 #include "idlist.h"
 #include "rowvalues.h"
 #include "sqldialect.h"
 #include "statementbuilder.h"
-#include "transaction.h"
 #include "wiredate.h"
 
 #include <QSqlQuery>
@@ -90,7 +90,7 @@ TCBBoardMSG TBoardStore::save(const TCBBoardMSG &board, const QDateTime &createD
         stored.id = m_session.nextKey(QStringLiteral("TBoard"));
         stored.CreateDate = toWireDate(createDate);
     }
-    TTransaction transaction(m_session.database());
+    DbTransaction transaction(m_session);
     if (!isNew)
         m_session.exec(kDelete, {stored.id});
     m_session.exec(kInsert,

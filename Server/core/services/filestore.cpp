@@ -1,10 +1,10 @@
 #include "filestore.h"
 
 #include "dbsession.h"
+#include "dbtransaction.h"
 #include "idlist.h"
 #include "rowvalues.h"
 #include "sqldialect.h"
-#include "transaction.h"
 #include "wiredate.h"
 
 #include <QSqlQuery>
@@ -75,7 +75,7 @@ TCBFile TFileStore::save(const TCBFile &file, const QDateTime &theDate)
         stored.ID = m_session.nextKey(QStringLiteral("TFiles"));
         stored.TheDate = toWireDate(theDate);
     }
-    TTransaction transaction(m_session.database());
+    DbTransaction transaction(m_session);
     if (!isNew)
         m_session.exec(kDelete, {stored.ID});
     m_session.exec(kInsert,
