@@ -3,6 +3,7 @@
 #include "organisation.h"
 #include "presence.h"
 #include "serverlog.h"
+#include "servicefamilies.h"
 #include "sessionhandlers.h"
 
 #include "connectiontest.h"
@@ -42,6 +43,7 @@ TServerControl::TServerControl(const TServerConfig &config, int languageBase, TS
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &TServerControl::databaseLost, Qt::QueuedConnection);
 
     m_dispatcher.addFamily(std::make_unique<TSessionHandlers>(m_context));
+    addServiceFamilies(m_dispatcher, m_context);
 
     m_connectionTest = std::make_unique<ConnectionTest>(*m_database,
                                                         ConnectionTest::Hooks{

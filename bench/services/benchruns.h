@@ -1,0 +1,9 @@
+#pragma once
+
+#include "testdatabase.h"
+
+// The load runs; each prints its figures on standard output.
+void runFanOut(const QVector<int> &clientCounts, int rounds);
+void runMessages(TestEngine engine, int pairs, int seconds);
+void runPlans(TestEngine engine, int publishers, int plansEach);
+void runReports(TestEngine engine, int plans);

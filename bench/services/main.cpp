@@ -1,0 +1,40 @@
+#include "benchruns.h"
+#include "benchserver.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+// Load runs of the plan, announcement and message services, each side by side with what it is
+// compared with. Run one by name, or all:
+//   services_bench [fanout|messages|plans|reports]...
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    raiseFileLimit();
+    QStringList runs = app.arguments().mid(1);
+    if (runs.isEmpty())
+        runs = {QStringLiteral("fanout"), QStringLiteral("messages"), QStringLiteral("plans"), QStringLiteral("reports")};
+    const bool postgres = qEnvironmentVariableIsSet("TARNLY_PG_HOST");
+    for (const QString &run : runs) {
+        if (run == QStringLiteral("fanout")) {
+            runFanOut({100, 1000}, 11);
+        } else if (run == QStringLiteral("messages")) {
+            runMessages(TestEngine::SQLite, 100, 10);
+            if (postgres)
+                runMessages(TestEngine::PostgreSQL, 100, 10);
+        } else if (run == QStringLiteral("plans")) {
+            runPlans(TestEngine::SQLite, 20, 50);
+            if (postgres)
+                runPlans(TestEngine::PostgreSQL, 20, 50);
+        } else if (run == QStringLiteral("reports")) {
+            runReports(TestEngine::SQLite, 100000);
+            if (postgres)
+                runReports(TestEngine::PostgreSQL, 100000);
+        } else {
+            std::printf("unknown run %s\n", qPrintable(run));
+        }
+    }
+    return 0;
+}
