@@ -95,9 +95,14 @@ void TLoginHandler::handle(TSession &session, const TCBLogin &login) const
 int TLoginHandler::checkCredentials(TSession &session, const TCBLogin &login) const
 {
     const auto credentials = session.context().users().credentialsFor(login.LoginName.bytes());
-    if (!credentials)
-        return 0;
     const QString password = login.Password.text();
+    if (!credentials) {
+        // An unknown code costs as much as a wrong password, so the answer's timing does not
+        // tell which codes exist.
+        static const QString unknownUserHash = passwords::hash(QStringLiteral("unknown user"));
+        passwords::verify(password, unknownUserHash);
+        return 0;
+    }
     const passwords::Verdict verdict = passwords::verify(password, credentials->storedPassword);
     if (!verdict.ok)
         return 0;
