@@ -34,8 +34,8 @@ TEST(DataLink, ReadsAWindowsDataLinkFile)
 
 TEST(DataLink, PlainKeysAndDefaults)
 {
-    const DataLink link = DataLink::parse(QStringLiteral("Data Source=10.0.0.5;Initial Catalog=plans;User ID=u;Password=\"a;b\""));
-    EXPECT_EQ(link.server, QStringLiteral("10.0.0.5"));
+    const DataLink link = DataLink::parse(QStringLiteral("Data Source=db.example.org;Initial Catalog=plans;User ID=u;Password=\"a;b\""));
+    EXPECT_EQ(link.server, QStringLiteral("db.example.org"));
     EXPECT_EQ(link.database, QStringLiteral("plans"));
     EXPECT_EQ(link.password, QStringLiteral("a;b"));
     EXPECT_EQ(link.port, 3306);
