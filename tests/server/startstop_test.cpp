@@ -1,4 +1,4 @@
-#include "serverfixture.h"
+#include "servertest.h"
 
 #include "connectiontest.h"
 #include "texts.h"
@@ -23,17 +23,9 @@ QString text(int n)
     return texts::text(20000, n);
 }
 
-class StartStopTest : public ::testing::Test
+class StartStopTest : public ServerTest
 {
 protected:
-    void SetUp() override
-    {
-        QString reason;
-        server = ServerFixture::create({}, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
-    }
-
     // A second control over the same database and log, not started yet.
     std::unique_ptr<TServerControl> otherControl(const std::function<void(TServerConfig &)> &change)
     {
@@ -41,8 +33,6 @@ protected:
         change(config);
         return std::make_unique<TServerControl>(config, 20000, server->log());
     }
-
-    std::unique_ptr<ServerFixture> server;
 };
 
 TEST_F(StartStopTest, StartListensAndLogsThePort)
