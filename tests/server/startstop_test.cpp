@@ -1,6 +1,7 @@
 #include "servertest.h"
 
 #include "connectiontest.h"
+#include "loopbackport.h"
 #include "texts.h"
 
 #include <QFile>
@@ -89,7 +90,7 @@ TEST_F(StartStopTest, BusyPortLeavesTheServerStopped)
 TEST_F(StartStopTest, UnreachableDatabaseFailsTheStartAndSwitchesTheConnectionTestOn)
 {
     auto control = otherControl([](TServerConfig &config) {
-        config.ServerPort = ServerFixture::freePort();
+        config.ServerPort = freeLoopbackPort();
         config.DBType = 99;
     });
     control->start();
