@@ -1,19 +1,14 @@
 #include "tcplistener.h"
 
 #include "clientconnection.h"
-#include "serversocket.h"
 
 #include <QMutexLocker>
 #include <QThread>
 
-#include <cerrno>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,6 +22,7 @@ constexpr int kSendBuffer = 128 * 1024;
 
 TTcpListener::TTcpListener(Session session)
     : m_session(std::move(session))
+    , m_socket([this] { reapFinished(); }, [this](int socket) { accept(socket); })
 {
 }
 
@@ -38,22 +34,15 @@ TTcpListener::~TTcpListener()
 bool TTcpListener::listen(quint16 port, QString *error)
 {
     stop();
-    m_socket = openServerSocket(SOCK_STREAM, port, error);
-    if (m_socket < 0)
-        return false;
-    m_acceptor = std::thread([this] { acceptLoop(); });
-    return true;
+    return m_socket.open(SOCK_STREAM, port, error);
 }
 
 void TTcpListener::stop()
 {
-    if (m_socket < 0)
+    if (!m_socket.isOpen())
         return;
-    m_wake.signal();
-    m_acceptor.join();
-    m_wake.clear();
-    ::close(m_socket);
-    m_socket = -1;
+    m_socket.stopThread();
+    m_socket.close();
 
     std::map<quint64, Worker> workers;
     {
@@ -73,21 +62,11 @@ int TTcpListener::connectionCount() const
     return int(m_workers.size() - m_finished.size());
 }
 
-void TTcpListener::acceptLoop()
+void TTcpListener::accept(int listeningSocket)
 {
-    for (;;) {
-        pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake.descriptor(), POLLIN, 0}};
-        if (::poll(fds, 2, 1000) < 0 && errno != EINTR)
-            return;
-        reapFinished();
-        if (fds[1].revents & POLLIN)
-            return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0)
-            startSession(client);
-    }
+    const int client = ::accept4(listeningSocket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0)
+        startSession(client);
 }
 
 void TTcpListener::startSession(int socket)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wakeevent.h"
+#include "polledsocket.h"
 
 #include <QMutex>
 #include <QString>
@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QThread;
@@ -29,7 +28,7 @@ public:
 
     bool listen(quint16 port, QString *error);
     void stop();
-    bool isListening() const { return m_socket >= 0; }
+    bool isListening() const { return m_socket.isOpen(); }
     int connectionCount() const;
 
 private:
@@ -38,17 +37,15 @@ private:
         std::unique_ptr<QThread> thread;
     };
 
-    void acceptLoop();
+    void accept(int listeningSocket);
     void startSession(int socket);
     void reapFinished();
 
     const Session m_session;
-    int m_socket = -1;
-    TWakeEvent m_wake;
-    std::thread m_acceptor;
-
     mutable QMutex m_lock;
     quint64 m_nextId = 0;
     std::map<quint64, Worker> m_workers;
     std::vector<quint64> m_finished;
+    // Last, so that its thread is gone before the members it calls into.
+    TPolledSocket m_socket;
 };

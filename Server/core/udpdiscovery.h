@@ -1,11 +1,11 @@
 #pragma once
 
-#include "wakeevent.h"
+#include "polledsocket.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 class TServerThread;
@@ -23,15 +23,15 @@ public:
 
     bool start(quint16 port, QString *error);
     void stop();
-    bool isActive() const { return m_socket >= 0; }
+    bool isActive() const { return m_socket.isOpen(); }
 
 private:
-    void readLoop();
+    void answer(int socket);
     void reapFinished();
 
     const QString m_refusalText;
-    int m_socket = -1;
-    TWakeEvent m_wake;
-    std::thread m_reader;
+    QByteArray m_buffer;
     std::vector<std::unique_ptr<TServerThread>> m_workers;
+    // Last, so that its thread is gone before the members it calls into.
+    TPolledSocket m_socket;
 };

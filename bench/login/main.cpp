@@ -4,7 +4,7 @@
 //   loginbench storm PORT CLIENTS SERVER_PID     1000 logins at once, memory per idle client
 //   loginbench single PORT DEPARTMENTS USERS LIST_PAUSE_MS
 //   loginbench mqtt PORT CLIENTS MESSAGES BYTES  retained messages that every subscriber gets
-#include "mqttclient.h"
+#include "mqttpeer.h"
 #include "testclient.h"
 
 #include "passwords.h"
@@ -211,20 +211,20 @@ int single(quint16 port, int departments, int users, int listPauseMs)
 int mqtt(quint16 port, int clientCount, int messages, int bytes)
 {
     raiseFileLimit();
-    MqttClient publisher;
-    if (!publisher.connectTo(port, QStringLiteral("publisher")))
+    const auto publisher = TMqttPeer::open(port, QStringLiteral("publisher"));
+    if (!publisher)
         return 1;
     const QByteArray payload(bytes, 'p');
     for (int i = 0; i < messages; ++i)
-        publisher.publishRetained(QStringLiteral("org/item/%1").arg(i), payload);
-    if (!publisher.ping(60000))
+        publisher->publishRetained(QStringLiteral("org/item/%1").arg(i), payload);
+    if (!publisher->ping(60000))
         return 1;
 
-    std::vector<std::unique_ptr<MqttClient>> clients;
+    std::vector<std::unique_ptr<TMqttPeer>> clients;
     std::vector<int> sockets;
     for (int i = 0; i < clientCount; ++i) {
-        clients.push_back(std::make_unique<MqttClient>());
-        if (!clients.back()->connectTo(port, QStringLiteral("subscriber-%1").arg(i)))
+        clients.push_back(TMqttPeer::open(port, QStringLiteral("subscriber-%1").arg(i)));
+        if (!clients.back())
             return 1;
         sockets.push_back(clients.back()->descriptor());
     }
@@ -233,7 +233,7 @@ int mqtt(quint16 port, int clientCount, int messages, int bytes)
     double lastComplete = 0;
     const Clock::time_point start = Clock::now();
     for (auto &client : clients)
-        client->subscribe(QStringLiteral("org/#"));
+        client->sendSubscribe(QStringLiteral("org/#"));
     const bool finished = runUntil(
         sockets,
         [&](size_t i) {

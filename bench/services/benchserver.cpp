@@ -1,6 +1,7 @@
 #include "benchserver.h"
 
 #include "passwords.h"
+#include "planbarrier.h"
 #include "serverdatabase.h"
 
 #include <QDate>
@@ -10,15 +11,11 @@
 #include <mutex>
 #include <thread>
 
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kPassword = QStringLiteral("bench-pw");
-constexpr int kBarrierPlanId = -7777;
 constexpr int kLoginThreads = 4;
 
 } // namespace
@@ -30,19 +27,6 @@ void raiseFileLimit()
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-quint16 freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 double percentile(QVector<double> values, double p)
@@ -57,18 +41,14 @@ double percentile(QVector<double> values, double p)
 std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, int departments, QString *error)
 {
     std::unique_ptr<BenchServer> server(new BenchServer);
-    server->m_database = TestDatabase::create(engine, error);
-    if (!server->m_database)
+    TestServer::Options options;
+    options.engine = engine;
+    options.configure = [](TServerConfig &config) {
+        config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0 ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") : 4;
+    };
+    server->m_server = TestServer::create(options, error);
+    if (!server->m_server)
         return nullptr;
-    TServerConfig &config = server->m_database->config();
-    server->m_port = freeLoopbackPort();
-    config.ServerPort = server->m_port;
-    config.FtpPort = freeLoopbackPort();
-    config.ListPauseMs = 0;
-    config.NamePauseMs = 0;
-    config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0 ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") : 4;
-    server->m_log = std::make_unique<TServerLog>(server->m_database->folder());
-    server->m_control = std::make_unique<TServerControl>(config, 10000, *server->m_log);
     if (!server->database().prepareSchema()) {
         *error = QStringLiteral("schema");
         return nullptr;
@@ -90,23 +70,15 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
         *error = seeded.error;
         return nullptr;
     }
-    server->m_control->start();
-    if (!server->m_control->isRunning()) {
-        *error = server->m_control->stateText();
+    if (!server->m_server->start(error))
         return nullptr;
-    }
     return server;
-}
-
-BenchServer::~BenchServer()
-{
-    m_control.reset();
 }
 
 std::unique_ptr<TTestClient> BenchServer::login(int userId)
 {
     auto client = std::make_unique<TTestClient>();
-    if (!client->connectTo(m_port))
+    if (!client->connectTo(port()))
         return nullptr;
     TCBLogin record = TTestClient::loginRecord(QStringLiteral("u%1").arg(userId), kPassword, QStringLiteral("Online"), 10000);
     record.TheYear = QDate::currentDate().year();
@@ -139,14 +111,5 @@ std::vector<std::unique_ptr<TTestClient>> BenchServer::loginMany(int count)
 
 QVector<Message> settle(TTestClient &client)
 {
-    TCBPlan barrier{};
-    barrier.id = kBarrierPlanId;
-    client.send(skPlanInfo, barrier);
-    QVector<Message> messages;
-    while (const std::optional<Message> message = client.read(120000)) {
-        if (message->code == skPlanInfo && message->as<TCBPlanAll>().CBPlan.id == kBarrierPlanId)
-            break;
-        messages.append(*message);
-    }
-    return messages;
+    return readToPlanBarrier(client, 120000);
 }

@@ -1,6 +1,7 @@
 #include "benchruns.h"
 #include "benchserver.h"
 #include "clientpoller.h"
+#include "mosquitto.h"
 #include "mqttpeer.h"
 
 #include "wiredate.h"

@@ -1,4 +1,4 @@
-#include "dbfixture.h"
+#include "schemadbtest.h"
 
 #include <serverdatabase.h>
 
@@ -9,26 +9,15 @@
 
 namespace {
 
-class DialectTest : public DbTest
+class DialectTest : public SchemaDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_database = std::make_unique<ServerDatabase>(config());
-        ASSERT_TRUE(m_database->prepareSchema().ok);
-    }
-
     // Runs op and fails the test when the operation fails.
     void run(const DbOperation& op)
     {
         const DbResult result = m_database->run(op);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
     }
-
-    std::unique_ptr<ServerDatabase> m_database;
 };
 
 TEST_P(DialectTest, DateTimesComeBackExactToTheSecond)

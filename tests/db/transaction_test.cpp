@@ -1,7 +1,6 @@
-#include "dbfixture.h"
+#include "schemadbtest.h"
 
 #include <dbtransaction.h>
-#include <serverdatabase.h>
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,18 +11,9 @@
 
 namespace {
 
-class TransactionTest : public DbTest
+class TransactionTest : public SchemaDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_database = std::make_unique<ServerDatabase>(config());
-        ASSERT_TRUE(m_database->prepareSchema().ok);
-    }
-
     int boardRows()
     {
         int rows = -1;
@@ -33,8 +23,6 @@ protected:
         }).ok);
         return rows;
     }
-
-    std::unique_ptr<ServerDatabase> m_database;
 };
 
 TEST_P(TransactionTest, AFailedOperationLeavesNothingBehind)

@@ -1,4 +1,4 @@
-#include "serverfixture.h"
+#include "servertest.h"
 
 #include "clientconnection.h"
 #include "serverlog.h"
@@ -11,19 +11,7 @@
 
 namespace {
 
-class ConnectionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        QString reason;
-        server = ServerFixture::create({}, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
-    }
-
-    std::unique_ptr<ServerFixture> server;
-};
+using ConnectionTest = ServerTest;
 
 TEST_F(ConnectionTest, ConcurrentBroadcastsArriveAsWholeMessages)
 {

@@ -1,4 +1,4 @@
-#include "serverfixture.h"
+#include "servertest.h"
 
 #include "discovery.h"
 #include "texts.h"
@@ -11,15 +11,14 @@
 
 namespace {
 
-class DiscoveryTest : public ::testing::Test
+class DiscoveryTest : public ServerTest
 {
 protected:
     void SetUp() override
     {
-        QString reason;
-        server = ServerFixture::create({}, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
+        ServerTest::SetUp();
+        if (IsSkipped())
+            return;
         socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     }
     void TearDown() override
@@ -48,7 +47,6 @@ protected:
         return n < 0 ? std::nullopt : std::optional(buffer.left(n));
     }
 
-    std::unique_ptr<ServerFixture> server;
     int socket = -1;
 };
 

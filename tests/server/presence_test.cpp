@@ -1,4 +1,4 @@
-#include "serverfixture.h"
+#include "servertest.h"
 
 #include "passwords.h"
 #include "session.h"
@@ -10,20 +10,10 @@
 
 namespace {
 
-class PresenceTest : public ::testing::Test
+class PresenceTest : public ServerTest
 {
 protected:
-    void SetUp() override
-    {
-        QString reason;
-        server = ServerFixture::create({}, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
-    }
-
     QString stateOf(int userId) { return server->context().users().byId(userId)->State.text(); }
-
-    std::unique_ptr<ServerFixture> server;
 };
 
 constexpr quint32 kMinute = 60000;

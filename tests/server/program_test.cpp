@@ -1,5 +1,6 @@
 #include "serverfixture.h"
 
+#include "loopbackport.h"
 #include "texts.h"
 
 #include <QFile>
@@ -16,13 +17,13 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        port = ServerFixture::freePort();
+        port = freeLoopbackPort();
         QFile ini(folder.filePath(QStringLiteral("Server.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[DATABASE SERVER]\r\nDBType=4\r\n[SQLite]\r\nFileName=Tarnly.db\r\n"
                                  "[ServerInfo]\r\nServerPort=%1\r\n[UserInfo]\r\nFtpPort=%2\r\n[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
                       .arg(port)
-                      .arg(ServerFixture::freePort())
+                      .arg(freeLoopbackPort())
                       .toUtf8());
     }
 

@@ -6,10 +6,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 const QVector<ServerFixture::User> &ServerFixture::users()
 {
     // Loaded in ThePosition order: dave, alice, bob, carol.
@@ -27,53 +23,34 @@ const ServerFixture::User &ServerFixture::user(const QString &code)
     return *std::find_if(users().begin(), users().end(), [&](const User &u) { return u.code == code; });
 }
 
-quint16 ServerFixture::freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::unique_ptr<ServerFixture> ServerFixture::create(const Options &options, QString *skipReason)
 {
     std::unique_ptr<ServerFixture> fixture(new ServerFixture);
-    fixture->m_database = TestDatabase::create(options.engine, skipReason);
-    if (!fixture->m_database)
+    TestServer::Options serverOptions;
+    serverOptions.engine = options.engine;
+    serverOptions.languageBase = 20000;
+    serverOptions.ticks = [f = fixture.get()] { return f->m_ticks.load(); };
+    serverOptions.configure = [&options](TServerConfig &config) {
+        config.ListPauseMs = options.listPauseMs;
+        config.NamePauseMs = options.namePauseMs;
+        config.UrlName = QStringLiteral("http://127.0.0.1/tarnly");
+        config.FtpIP = QStringLiteral("127.0.0.1");
+    };
+    fixture->m_server = TestServer::create(serverOptions, skipReason);
+    if (!fixture->m_server)
         return nullptr;
-    TServerConfig &config = fixture->config();
-    fixture->m_port = freePort();
-    config.ServerPort = fixture->m_port;
-    config.FtpPort = freePort();
-    config.ListPauseMs = options.listPauseMs;
-    config.NamePauseMs = options.namePauseMs;
-    config.UrlName = QStringLiteral("http://127.0.0.1/tarnly");
-    config.FtpIP = QStringLiteral("127.0.0.1");
-    fixture->m_log = std::make_unique<TServerLog>(fixture->folder());
-    fixture->m_control = std::make_unique<TServerControl>(config, 20000, *fixture->m_log,
-                                                          [f = fixture.get()] { return f->m_ticks.load(); });
     fixture->seed();
-    fixture->m_control->start();
-    if (!fixture->m_control->isRunning()) {
-        *skipReason = QStringLiteral("the server did not start: ") + fixture->m_control->stateText();
+    QString error;
+    if (!fixture->m_server->start(&error)) {
+        *skipReason = QStringLiteral("the server did not start: ") + error;
         return nullptr;
     }
     return fixture;
 }
 
-ServerFixture::~ServerFixture()
-{
-    m_control.reset();
-}
-
 void ServerFixture::seed()
 {
-    ASSERT_TRUE(m_control->database().prepareSchema());
+    ASSERT_TRUE(m_server->database().prepareSchema());
     const DbResult seeded = runSql([](DbSession &db) {
         const auto insert = [&db](const QString &statement, const QVariantList &values) { db.exec(statement, values); };
         const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,?)");
@@ -105,15 +82,10 @@ void ServerFixture::settle(TTestClient &client)
     ASSERT_TRUE(client.waitFor(skLoginResult, kWait));
 }
 
-DbResult ServerFixture::runSql(const DbOperation &operation)
-{
-    return m_control->database().runMain(operation);
-}
-
 std::unique_ptr<TTestClient> ServerFixture::connect()
 {
     auto client = std::make_unique<TTestClient>();
-    EXPECT_TRUE(client->connectTo(m_port));
+    EXPECT_TRUE(client->connectTo(port()));
     return client;
 }
 

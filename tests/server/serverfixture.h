@@ -1,9 +1,6 @@
 #pragma once
 
-#include "servercontrol.h"
-#include "serverlog.h"
-#include "testclient.h"
-#include "testdatabase.h"
+#include "testserver.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +31,13 @@ public:
 
     // Null, with the reason, when the engine is not available.
     static std::unique_ptr<ServerFixture> create(const Options &options, QString *skipReason);
-    ~ServerFixture();
 
-    TServerControl &control() { return *m_control; }
-    TServerContext &context() { return m_control->context(); }
-    TServerLog &log() { return *m_log; }
-    quint16 port() const { return m_port; }
-    QString folder() const { return m_database->folder(); }
-    TServerConfig &config() { return m_database->config(); }
+    TServerControl &control() { return m_server->control(); }
+    TServerContext &context() { return m_server->context(); }
+    TServerLog &log() { return m_server->log(); }
+    quint16 port() const { return m_server->port(); }
+    QString folder() const { return m_server->folder(); }
+    TServerConfig &config() { return m_server->config(); }
 
     void setTicks(quint32 ticks) { m_ticks.store(ticks); }
     void advance(quint32 ms) { m_ticks.fetch_add(ms); }
@@ -55,19 +51,14 @@ public:
     static void settle(TTestClient &client);
 
     // Runs SQL on the server's database (test set-up and checks).
-    DbResult runSql(const DbOperation &operation);
-
-    static quint16 freePort();
+    DbResult runSql(const DbOperation &operation) { return m_server->runSql(operation); }
 
 private:
     ServerFixture() = default;
     void seed();
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TServerLog> m_log;
-    std::unique_ptr<TServerControl> m_control;
     std::atomic<quint32> m_ticks{1000};
-    quint16 m_port = 0;
+    std::unique_ptr<TestServer> m_server;
 };
 
 // Reads until a state change for userId arrives; its state text.

@@ -1,6 +1,7 @@
-#include "serverfixture.h"
+#include "servertest.h"
 
 #include "connectiontest.h"
+#include "loopbackport.h"
 #include "texts.h"
 
 #include <QFile>
@@ -23,17 +24,9 @@ QString text(int n)
     return texts::text(20000, n);
 }
 
-class StartStopTest : public ::testing::Test
+class StartStopTest : public ServerTest
 {
 protected:
-    void SetUp() override
-    {
-        QString reason;
-        server = ServerFixture::create({}, &reason);
-        if (!server)
-            GTEST_SKIP() << reason.toStdString();
-    }
-
     // A second control over the same database and log, not started yet.
     std::unique_ptr<TServerControl> otherControl(const std::function<void(TServerConfig &)> &change)
     {
@@ -41,8 +34,6 @@ protected:
         change(config);
         return std::make_unique<TServerControl>(config, 20000, server->log());
     }
-
-    std::unique_ptr<ServerFixture> server;
 };
 
 TEST_F(StartStopTest, StartListensAndLogsThePort)
@@ -99,7 +90,7 @@ TEST_F(StartStopTest, BusyPortLeavesTheServerStopped)
 TEST_F(StartStopTest, UnreachableDatabaseFailsTheStartAndSwitchesTheConnectionTestOn)
 {
     auto control = otherControl([](TServerConfig &config) {
-        config.ServerPort = ServerFixture::freePort();
+        config.ServerPort = freeLoopbackPort();
         config.DBType = 99;
     });
     control->start();

@@ -1,32 +1,14 @@
 #include "servicesserver.h"
 
 #include "passwords.h"
+#include "planbarrier.h"
 #include "serverdatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-constexpr int kBarrierPlanId = -7777;
-
-quint16 freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 QString passwordOf(const QString &code)
 {
@@ -57,37 +39,27 @@ const ServicesServer::User &ServicesServer::user(const QString &code)
 std::unique_ptr<ServicesServer> ServicesServer::create(TestEngine engine, int listPauseMs, QString *skipReason)
 {
     std::unique_ptr<ServicesServer> server(new ServicesServer);
-    server->m_database = TestDatabase::create(engine, skipReason);
-    if (!server->m_database)
+    TestServer::Options options;
+    options.engine = engine;
+    options.configure = [listPauseMs](TServerConfig &config) { config.ListPauseMs = listPauseMs; };
+    server->m_server = TestServer::create(options, skipReason);
+    if (!server->m_server)
         return nullptr;
-    TServerConfig &config = server->m_database->config();
-    server->m_port = freePort();
-    config.ServerPort = server->m_port;
-    config.FtpPort = freePort();
-    config.ListPauseMs = listPauseMs;
-    config.NamePauseMs = 0;
-    server->m_log = std::make_unique<TServerLog>(server->m_database->folder());
-    server->m_control = std::make_unique<TServerControl>(config, 10000, *server->m_log);
     if (!server->seed()) {
         *skipReason = QStringLiteral("the organisation could not be written");
         return nullptr;
     }
-    server->m_control->start();
-    if (!server->m_control->isRunning()) {
-        *skipReason = QStringLiteral("the server did not start: ") + server->m_control->stateText();
+    QString error;
+    if (!server->m_server->start(&error)) {
+        *skipReason = QStringLiteral("the server did not start: ") + error;
         return nullptr;
     }
     return server;
 }
 
-ServicesServer::~ServicesServer()
-{
-    m_control.reset();
-}
-
 bool ServicesServer::seed()
 {
-    if (!m_control->database().prepareSchema())
+    if (!m_server->database().prepareSchema())
         return false;
     return bool(runSql([](DbSession &db) {
         const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
@@ -106,7 +78,7 @@ bool ServicesServer::seed()
 std::unique_ptr<TTestClient> ServicesServer::login(const QString &code, int language, QDate month)
 {
     auto client = std::make_unique<TTestClient>();
-    EXPECT_TRUE(client->connectTo(m_port));
+    EXPECT_TRUE(client->connectTo(m_server->port()));
     TCBLogin record = TTestClient::loginRecord(code, passwordOf(code), QStringLiteral("Online"), language);
     record.TheYear = month.year();
     record.TheMonth = month.month();
@@ -121,11 +93,6 @@ std::unique_ptr<TTestClient> ServicesServer::login(const QString &code, int lang
     }
     client->clearSkipped();
     return client;
-}
-
-DbResult ServicesServer::runSql(const DbOperation &operation)
-{
-    return m_control->database().runMain(operation);
 }
 
 int ServicesServer::countRows(const QString &statement, const QVariantList &values)
@@ -143,7 +110,7 @@ int ServicesServer::countRows(const QString &statement, const QVariantList &valu
 QString ServicesServer::logText() const
 {
     QString all;
-    const QDir logs(QDir(m_database->folder()).filePath(QStringLiteral("Logs")));
+    const QDir logs(QDir(m_server->folder()).filePath(QStringLiteral("Logs")));
     for (const QString &name : logs.entryList(QDir::Files, QDir::Name)) {
         QFile file(logs.filePath(name));
         if (file.open(QIODevice::ReadOnly))
@@ -154,19 +121,10 @@ QString ServicesServer::logText() const
 
 QVector<Message> collect(TTestClient &client, int timeoutMs)
 {
-    TCBPlan barrier{};
-    barrier.id = kBarrierPlanId;
-    client.send(skPlanInfo, barrier);
-    QVector<Message> messages;
-    for (;;) {
-        const std::optional<Message> message = client.read(timeoutMs);
-        EXPECT_TRUE(message.has_value()) << "the barrier answer did not come";
-        if (!message)
-            return messages;
-        if (message->code == skPlanInfo && message->as<TCBPlanAll>().CBPlan.id == kBarrierPlanId)
-            return messages;
-        messages.append(*message);
-    }
+    bool complete = false;
+    QVector<Message> messages = readToPlanBarrier(client, timeoutMs, &complete);
+    EXPECT_TRUE(complete) << "the barrier answer did not come";
+    return messages;
 }
 
 QVector<Message> withCode(const QVector<Message> &messages, std::uint8_t code)

@@ -2,10 +2,7 @@
 
 #include "qtprinters.h"
 
-#include "servercontrol.h"
-#include "serverlog.h"
-#include "testclient.h"
-#include "testdatabase.h"
+#include "testserver.h"
 
 #include <QDate>
 #include <QVector>
@@ -34,15 +31,14 @@ public:
 
     // Null, with the reason, when the engine is not available.
     static std::unique_ptr<ServicesServer> create(TestEngine engine, int listPauseMs, QString *skipReason);
-    ~ServicesServer();
 
-    TServerContext &context() { return m_control->context(); }
+    TServerContext &context() { return m_server->context(); }
 
     // Logged in showing the given month (the current one by default); returns after the
     // user's own state broadcast, before the services' login steps are read.
     std::unique_ptr<TTestClient> login(const QString &code, int language = 10000, QDate month = QDate::currentDate());
 
-    DbResult runSql(const DbOperation &operation);
+    DbResult runSql(const DbOperation &operation) { return m_server->runSql(operation); }
     int countRows(const QString &statement, const QVariantList &values = {});
     QString logText() const;
 
@@ -50,15 +46,10 @@ private:
     ServicesServer() = default;
     bool seed();
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TServerLog> m_log;
-    std::unique_ptr<TServerControl> m_control;
-    quint16 m_port = 0;
+    std::unique_ptr<TestServer> m_server;
 };
 
-// Everything the server sends to client before it answers a request sent now: the answers to
-// earlier requests and whatever other users' actions pushed to it. The barrier is a details
-// request for a plan that cannot exist, answered by its own echo.
+// readToPlanBarrier, failing the test when the barrier's answer does not come.
 QVector<Message> collect(TTestClient &client, int timeoutMs = 10000);
 // Sends code and record, then collects.
 template <typename R>
