@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAction>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QMenu;
+
+namespace shell {
+
+// One entry of the tray menu: its name, its text number (or a fixed text for the few without
+// one), whether it carries a check mark and whether a separator follows it.
+struct PopFileItem {
+    const char *name;
+    int text;
+    bool checkable = false;
+    bool separatorAfter = false;
+};
+
+// The items of the tray menu in their order; "NS" is the state submenu.
+const QList<PopFileItem> &popFileItems();
+inline constexpr int kStateItemCount = 9;
+
+// The actions of the tray menu and their enabling rules. The same actions fill the tray menu and
+// every day cell's context menu, so a change shows in both.
+class PopFile : public QObject {
+    Q_OBJECT
+public:
+    explicit PopFile(QObject *parent = nullptr);
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *stateAction(int n) const { return m_stateActions.value(n - 1); }
+    QAction *stateMenuAction() const { return m_stateMenu; }
+
+    void Language(int base);
+    // Builds a menu of the actions (tray menu or a cell's context menu).
+    void fillMenu(QMenu *menu) const;
+
+    void ClientLogin(bool meKnown);
+    void ClientLogout();
+    // While a connection or login is under way "登录" offers to cancel it.
+    void setConnecting(bool connecting);
+    bool isLoggedIn() const { return m_loggedIn; }
+    // MOpen is offered only while the board is hidden.
+    void setBoardHidden(bool hidden);
+    void markOwnState(const QString &state);
+
+signals:
+    void triggered(const QString &name);
+    void stateChosen(int n);
+
+private:
+    int m_base = 10000;
+    bool m_loggedIn = false;
+    QHash<QString, QAction *> m_actions;
+    QList<QAction *> m_stateActions;
+    QAction *m_stateMenu = nullptr;
+};
+
+} // namespace shell

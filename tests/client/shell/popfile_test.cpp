@@ -1,0 +1,101 @@
+#include "popfile.h"
+#include "traystate.h"
+
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+using namespace shell;
+
+namespace {
+QStringList enabledItems(const PopFile &menu)
+{
+    QStringList names;
+    for (const PopFileItem &item : popFileItems()) {
+        QAction *a = menu.action(QString::fromLatin1(item.name));
+        if (a->isEnabled() && a->isVisible())
+            names.append(a->objectName());
+    }
+    return names;
+}
+} // namespace
+
+TEST(TrayMenu, OrderSeparatorsAndTexts)
+{
+    PopFile popFile;
+    popFile.Language(texts::SimplifiedChinese);
+    popFile.setBoardHidden(true);
+    QMenu menu;
+    popFile.fillMenu(&menu);
+    QStringList layout;
+    for (QAction *a : menu.actions())
+        layout.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(layout.join(QLatin1Char(' ')),
+              QStringLiteral("MOpen MConnect MConnectSet MDisconnect NS N18 N2 N14 | N13 N16 N17 N3 N4 N77 cbPSV | "
+                             "N11 N24 N7 MBorad N12 | N1 N9 N10 | N6 MExit"));
+    EXPECT_EQ(menu.defaultAction()->objectName(), QStringLiteral("MOpen"));
+    EXPECT_EQ(popFile.action(QStringLiteral("cbPSV"))->text(), QStringLiteral("ftp模式"));
+    EXPECT_EQ(popFile.action(QStringLiteral("N12"))->text(), QStringLiteral("文件共享"));
+    EXPECT_EQ(popFile.action(QStringLiteral("MExit"))->text(), QStringLiteral("退出(&X)"));
+    EXPECT_EQ(popFile.stateAction(1)->text(), QStringLiteral("联机(&O)"));
+    EXPECT_FALSE(popFile.action(QStringLiteral("N6"))->isVisible());
+    popFile.setBoardHidden(false);
+    EXPECT_FALSE(popFile.action(QStringLiteral("MOpen"))->isVisible());
+}
+
+TEST(TrayMenu, EnablingLoggedInAndOut)
+{
+    PopFile popFile;
+    popFile.Language(texts::SimplifiedChinese);
+    const QString always = QStringLiteral("MConnectSet N18 N2 N14 N16 N17 N3 N4 N77 cbPSV N12 MExit");
+    EXPECT_EQ(enabledItems(popFile).join(QLatin1Char(' ')), QStringLiteral("MConnect ") + always);
+    EXPECT_FALSE(popFile.stateMenuAction()->isEnabled());
+
+    popFile.ClientLogin(true);
+    EXPECT_EQ(enabledItems(popFile).join(QLatin1Char(' ')),
+              QStringLiteral("MConnectSet MDisconnect NS N18 N2 N14 N13 N16 N17 N3 N4 N77 cbPSV N11 N24 N7 MBorad N12 N1 N9 N10 MExit"));
+
+    popFile.ClientLogin(false); // without an own record nothing is sent in its name
+    for (const char *name : {"N1", "N7", "N9", "N10", "N11", "N24"})
+        EXPECT_FALSE(popFile.action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(popFile.action(QStringLiteral("MDisconnect"))->isEnabled());
+
+    popFile.ClientLogout();
+    EXPECT_EQ(enabledItems(popFile).join(QLatin1Char(' ')), QStringLiteral("MConnect ") + always);
+
+    popFile.setConnecting(true);
+    EXPECT_EQ(popFile.action(QStringLiteral("MConnect"))->text(), QStringLiteral("取消登录(&I)"));
+}
+
+TEST(TrayMenu, OwnStateIsTicked)
+{
+    PopFile popFile;
+    popFile.Language(texts::SimplifiedChinese);
+    popFile.ClientLogin(true);
+    struct Case { const char *state; int ticked; };
+    const Case cases[] = {{"Online", 1}, {"忙碌", 2}, {"参加会议", 7}, {"显示为脱机", 9}, {"看书", 8}, {"Stop", 0}};
+    for (const Case &c : cases) {
+        popFile.markOwnState(QString::fromUtf8(c.state));
+        for (int n = 1; n <= kStateItemCount; ++n)
+            EXPECT_EQ(popFile.stateAction(n)->isChecked(), n == c.ticked) << c.state << " NS" << n;
+    }
+    EXPECT_EQ(stateTextOfCaption(QStringLiteral("马上回来(&E)")), QStringLiteral("马上回来"));
+}
+
+TEST(TrayMenu, StateIconTable)
+{
+    const int base = texts::SimplifiedChinese;
+    struct Case { const char *state; int icon; };
+    const Case cases[] = {{"Stop", 0}, {"显示为脱机", 4}, {"Online", 1}, {"忙碌", 3}, {"马上回来", 2}, {"离开", 2},
+                          {"接听电话", 3}, {"外出就餐", 2}, {"参加会议", 3}, {"看书", 2}};
+    for (const Case &c : cases)
+        EXPECT_EQ(trayIconIndex(true, QString::fromUtf8(c.state), base), c.icon) << c.state;
+    EXPECT_EQ(trayIconIndex(false, QStringLiteral("Online"), base), 0);
+
+    const QString title = QStringLiteral("Tarnly(客户端)");
+    EXPECT_EQ(trayTooltip(title, false, {}, {}, base), QStringLiteral("Tarnly(客户端) -- 未登录"));
+    EXPECT_EQ(trayTooltip(title, true, QStringLiteral("王芳"), QStringLiteral("忙碌"), base),
+              QStringLiteral("Tarnly(客户端) -- 王芳（忙碌）"));
+}
