@@ -2,9 +2,8 @@
 
 namespace shell {
 
-WindowOpeners::WindowOpeners(QWidget *parent)
-    : QObject(parent)
-    , m_parent(parent)
+WindowOpeners::WindowOpeners(QWidget *windowParent)
+    : m_parent(windowParent)
 {
 }
 

@@ -45,7 +45,8 @@ public:
     // Builds the window; the argument is the opener's (a plan id, a record, ...).
     using Factory = std::function<QWidget *(QWidget *parent, const QVariant &argument)>;
 
-    explicit WindowOpeners(QWidget *parent = nullptr);
+    // Windows are made children of windowParent (the board); the registry itself is owned by its creator.
+    explicit WindowOpeners(QWidget *windowParent = nullptr);
 
     void registerWindow(const QString &name, Modality modality, Instances instances, Factory factory,
                         Lifetime lifetime = Lifetime::PerOpening);
@@ -71,7 +72,7 @@ private:
     };
     QWidget *create(Entry &entry, const QVariant &argument);
 
-    QWidget *m_parent;
+    QPointer<QWidget> m_parent;
     QHash<QString, Entry> m_entries;
 };
 

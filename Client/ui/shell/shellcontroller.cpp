@@ -1,0 +1,67 @@
+#include "shellcontroller.h"
+
+#include "hotkeys.h"
+#include "shellicons.h"
+#include "windowhelpers.h"
+
+namespace shell {
+
+ShellController::ShellController(QObject *parent)
+    : QObject(parent)
+    , m_tray(std::make_unique<TrayIcon>(&m_menu))
+    , m_openers(std::make_unique<WindowOpeners>())
+{
+    m_popFile.fillMenu(&m_menu);
+    m_alerts.setIcons({alertIcon()});
+    m_alerts.openMessages = [this] { CoolTrayIconDblClick(); };
+    connect(m_tray.get(), &TrayIcon::CoolTrayIconDblClick, this, &ShellController::CoolTrayIconDblClick);
+    connect(&m_popFile, &PopFile::triggered, this, [this](const QString &name) {
+        if (name == QLatin1String("MOpen"))
+            CoolTrayIconDblClick();
+    });
+}
+
+ShellController::~ShellController() = default;
+
+void ShellController::setBoard(QWidget *board)
+{
+    m_board = board;
+    m_openers = std::make_unique<WindowOpeners>(board);
+}
+
+bool ShellController::registerHotKeys()
+{
+    m_hotKeys = std::make_unique<platform::GlobalHotKeys>();
+    connect(m_hotKeys.get(), &platform::GlobalHotKeys::activated, this, [this](int id) {
+        if (id == HotKeyMessages)
+            CoolTrayIconDblClick();
+        else
+            myhotkeyHotKeys1HotKey();
+    });
+    const bool z = m_hotKeys->registerCtrlAlt(HotKeyMessages, 'z');
+    const bool w = m_hotKeys->registerCtrlAlt(HotKeyBoard, 'w');
+    return z && w;
+}
+
+void ShellController::CoolTrayIconDblClick()
+{
+    if (hasUnreadMessages && hasUnreadMessages()) {
+        m_openers->open(windows::TFSysInfo);
+        return;
+    }
+    m_tray->stopFlashing();
+    showBoard();
+}
+
+void ShellController::myhotkeyHotKeys1HotKey() { showBoard(); }
+
+void ShellController::showBoard()
+{
+    if (m_board) {
+        m_board->show();
+        util::jfForceForeGroundWindow(m_board);
+    }
+    m_popFile.setBoardHidden(false);
+}
+
+} // namespace shell

@@ -1,0 +1,121 @@
+#include "daycellview.h"
+#include "monthboard.h"
+#include "popfile.h"
+#include "tfclient.h"
+
+#include "texts.h"
+#include "wiredate.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(2010, 9, 15), QTime(9, 0));
+
+struct MonthBoardWindow : testing::Test {
+    board::MonthBoard model;
+    shell::PopFile popFile;
+    std::unique_ptr<TFClient> window;
+    QList<int> months;
+
+    void SetUp() override
+    {
+        model.setClock([] { return kNow; });
+        QObject::connect(&model, &board::MonthBoard::monthRequested, [this](const TCBUpdateWho &w) { months.append(w.TheMonth); });
+        window = std::make_unique<TFClient>(model, popFile);
+        window->Language(texts::SimplifiedChinese);
+        BoardAppearance look;
+        look.Font = QFont(QStringLiteral("Noto Sans CJK SC"), 9);
+        window->SetAllObjColor(look);
+        window->resize(TFClient::kDesignSize);
+        model.CreateCapiton(kNow.date());
+        popFile.ClientLogin(true);
+        window->setLoggedIn(true);
+        window->show();
+        const int statuses[] = {0, 1, 2, 0};
+        for (int i = 0; i < 4; ++i) {
+            TCBPlan p{};
+            p.id = i + 1;
+            p.ToName.set(QStringLiteral("王芳"));
+            p.Title.set(QStringLiteral("季度报告 %1").arg(i + 1));
+            p.BeginDate = toWireDate(QDateTime(QDate(2010, 9, 15), QTime(10 + i, 0)));
+            p.TheYear = 2010;
+            p.TheMonth = 9;
+            p.Status = statuses[i];
+            p.priority = i;
+            model.ProcessCBPlan(p);
+        }
+        if (const QByteArray dir = qgetenv("TARNLY_TEST_GRAB"); !dir.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/board-window.png"));
+    }
+
+    QLabel *label(const char *name) const { return window->findChild<QLabel *>(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(MonthBoardWindow, CellsFollowTheGridAndTheModel)
+{
+    EXPECT_EQ(window->size(), TFClient::kDesignSize);
+    const QRect today = window->cellView(18)->geometry();
+    EXPECT_EQ(today.width(), 106 - 2);
+    EXPECT_EQ(today.left(), 3 * 106 + 1);
+    EXPECT_EQ(window->cellView(18)->node(1)->data.id, 4) << "newest open plan first";
+    EXPECT_EQ(label("lDate")->text(), QStringLiteral("2010-9"));
+    EXPECT_EQ(label("suiImagePanel1")->text(), QStringLiteral("星期日"));
+
+    window->resize(400, 400);
+    EXPECT_EQ(label("suiImagePanel1")->text(), QStringLiteral("日"));
+    window->resize(300, 200);
+    EXPECT_EQ(window->size(), QSize(300, 322)) << "never below the minimum height";
+}
+
+TEST_F(MonthBoardWindow, ClickHoverAndDoubleClick)
+{
+    DayCellView *cell = window->cellView(18);
+    QList<int> opened;
+    QObject::connect(window.get(), &TFClient::planInfoRequested, [&](int id) { opened.append(id); });
+    const int rowHeight = cell->fontMetrics().height() + 3;
+    const QPoint secondPlan(20, rowHeight * 2 + rowHeight / 2);
+    QTest::mouseClick(cell->viewport(), Qt::LeftButton, {}, secondPlan);
+    EXPECT_EQ(label("Label2")->text(), QStringLiteral("季度报告 2 11:00:00"));
+    EXPECT_EQ(window->thisDate(), QDate(2010, 9, 15));
+    EXPECT_TRUE(popFile.action(QStringLiteral("N7"))->isEnabled());
+
+    QTest::mouseDClick(cell->viewport(), Qt::LeftButton, {}, secondPlan);
+    QTest::mouseDClick(cell->viewport(), Qt::LeftButton, {}, QPoint(20, rowHeight / 2)); // caption: nothing
+    EXPECT_EQ(opened, QList<int>{2});
+
+    QTest::mouseMove(cell->viewport(), QPoint(20, rowHeight / 2));
+    EXPECT_EQ(label("Label2")->text(), model.cell(18).tooltip);
+}
+
+TEST_F(MonthBoardWindow, NavigationLabelsAskForTheMonth)
+{
+    QTest::mouseClick(label("Label4"), Qt::LeftButton);
+    QTest::mouseClick(label("Label4"), Qt::LeftButton);
+    QTest::mouseClick(label("Label5"), Qt::LeftButton);
+    QTest::mouseClick(label("Label6"), Qt::LeftButton);
+    EXPECT_EQ(months, (QList<int>{10, 11, 10, 9}));
+    EXPECT_EQ(label("lDate")->text(), QStringLiteral("2010-9"));
+    window->setLoggedIn(false);
+    EXPECT_FALSE(label("Label4")->isVisible());
+}
+
+TEST_F(MonthBoardWindow, FullScreenCellAndBack)
+{
+    DayCellView *today = window->cellView(18);
+    popFile.action(QStringLiteral("N13"))->trigger();
+    EXPECT_TRUE(popFile.action(QStringLiteral("N16"))->isChecked());
+    EXPECT_EQ(today->width(), window->width());
+    EXPECT_FALSE(window->cellView(1)->isVisible());
+    popFile.action(QStringLiteral("N13"))->trigger();
+    EXPECT_TRUE(window->cellView(1)->isVisible());
+    EXPECT_EQ(today->width(), 104);
+}
