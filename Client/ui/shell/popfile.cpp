@@ -153,8 +153,13 @@ void PopFile::setBoardHidden(bool hidden) { action(QStringLiteral("MOpen"))->set
 void PopFile::markOwnState(const QString &state)
 {
     const QString item = stateItemName(state, m_base);
-    for (QAction *a : m_stateActions)
-        a->setChecked(a->objectName() == item);
+    markStateItem(item.isEmpty() ? 0 : item.mid(2).toInt());
+}
+
+void PopFile::markStateItem(int n)
+{
+    for (int i = 0; i < m_stateActions.size(); ++i)
+        m_stateActions[i]->setChecked(i + 1 == n);
 }
 
 } // namespace shell

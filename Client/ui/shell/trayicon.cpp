@@ -25,8 +25,13 @@ TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
 
 void TrayIcon::setPresence(const QString &title, bool loggedIn, const QString &name, const QString &state, int base)
 {
-    m_tray.setToolTip(trayTooltip(title, loggedIn, name, state, base));
-    m_stateIcon = trayIconIndex(loggedIn, state, base);
+    showPresence(trayTooltip(title, loggedIn, name, state, base), trayIconIndex(loggedIn, state, base));
+}
+
+void TrayIcon::showPresence(const QString &toolTip, int iconIndex)
+{
+    m_tray.setToolTip(toolTip);
+    m_stateIcon = iconIndex;
     if (!isFlashing())
         m_tray.setIcon(QIcon(trayStateIcon(m_stateIcon)));
 }

@@ -18,6 +18,7 @@ public:
     explicit TrayIcon(QMenu *menu, QObject *parent = nullptr);
 
     void setPresence(const QString &title, bool loggedIn, const QString &name, const QString &state, int base);
+    void showPresence(const QString &toolTip, int iconIndex);
     QString toolTip() const { return m_tray.toolTip(); }
     int stateIcon() const { return m_stateIcon; }
 

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Pictures of the client as a user sees it: screenshots/<subject>-<zh|en>.png for the subjects
+# board, alert, tray-menu, translucent and transparent. Runs its own X display (Xvfb) with a tray
+# host (trayer) and a compositor (xcompmgr), a server on loopback with the demo organisation and
+# plans of every state, and clients with settings folders of their own. Window issues add their
+# subjects in take_subjects below.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+out=${SCREENSHOT_DIR:-$top/screenshots}
+mkdir -p "$out"
+
+BUILD_DIR=$build "$top/scripts/build.sh" -DTARNLY_TESTS=OFF
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- display, desktop, tray host, compositor ---
+width=1280 height=800
+Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
+# A patterned desktop, so that the see-through modes show what lies below the board.
+convert -size ${width}x${height} gradient:'#3b6e8f'-'#c9d8c5' \
+    -fill '#ffffff55' -draw 'circle 300,300 300,120' -draw 'rectangle 600,420 1100,700' \
+    -fill '#f0a04b' -draw 'rectangle 80,520 420,760' "$work/desktop.png"
+display -window root "$work/desktop.png"
+xcompmgr -n 2>/dev/null &
+pids+=($!)
+trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+    --SetDockType true --transparent false --tint 0x303030 --expand false 2>/dev/null &
+pids+=($!)
+
+# --- server with the demo organisation and plans of this month ---
+server=$work/server
+mkdir -p "$server/FILES"
+port=$(( 20000 + RANDOM % 20000 ))
+sed -e "s/^ServerPort=.*/ServerPort=$port/" -e "s/^FtpPort=.*/FtpPort=$((port + 1))/" \
+    "$top/resources/server/Server.ini" > "$server/Server.ini"
+sed -i "/^\[UserInfo\]/a Password=$(od -An -N9 -tx1 /dev/urandom | tr -d ' \n')" "$server/Server.ini"
+password=$(python3 "$top/scripts/demo.py" "$server" "$top/Server/db/sql/sqlite/schema.sql" | awk '$1 == "liwei" {print $2}')
+python3 - "$server/Tarnly.db" <<'PY'
+import datetime, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+today = datetime.date.today()
+first = today.replace(day=1)
+def cell(day):
+    return (first.isoweekday() % 7) + day.day
+plans = [  # day offset from today, hour, status, priority, title, from
+    (0, 9, 0, 3, "季度报告初稿", "Anna Berg"), (0, 11, 1, 1, "客户回访 Client call", "Tom Field"),
+    (0, 15, 2, 0, "周会纪要", "Mei Chen"), (0, 17, 0, 2, "Review budget", "Raj Patel"),
+    (-3, 10, 2, 1, "Ship release 2.1", "Mei Chen"), (-2, 14, 1, 0, "培训资料", "Anna Berg"),
+    (2, 9, 0, 2, "展会准备 Trade fair", "Tom Field"), (5, 16, 0, 1, "合同续签", "Raj Patel"),
+    (-6, 10, 2, 0, "Inventory check", "Anna Berg"), (8, 13, 1, 3, "系统升级 Upgrade", "Mei Chen"),
+]
+for n, (offset, hour, status, priority, title, sender) in enumerate(plans, start=1):
+    day = today + datetime.timedelta(days=offset)
+    if day.month != today.month:
+        continue
+    begin = datetime.datetime(day.year, day.month, day.day, hour, 0).strftime("%Y-%m-%d %H:%M:%S")
+    db.execute("INSERT INTO TPlan (ID, Title, Content, BeginDate, Status, ToID, ToName, TheYear, TheMonth, TheDay,"
+               " priority, TheCell, length, FromID, FromName, TypeID) VALUES (?,?,?,?,?,1,'李伟',?,?,?,?,?,0,2,?,0)",
+               (n, title, "", begin, status, day.year, day.month, day.day, priority, cell(day), sender))
+now = datetime.datetime.now().strftime("%Y-%m-%d %H:%M:%S")
+for n, title in enumerate(["新版考勤制度 Attendance rules", "本周五消防演练", "Welcome Raj to Support"], start=1):
+    db.execute("INSERT INTO TBoard (ID, FromID, FromName, WhoName, CreateDate, HintDate, typeid, Title, Content, toList)"
+               " VALUES (?, 2, 'Anna Berg', '', ?, ?, 0, ?, '', '')", (n, now, now, title))
+db.commit()
+PY
+"$build/Server/Server" --dir "$server" --headless >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+
+# --- one client per subject and language ---
+# client LANG [FormStore values...]: a client of its own with the demo user logged in.
+client_pid=
+start_client() {
+    local lang=$1 home=$work/client-$1
+    shift
+    rm -rf "$home"
+    mkdir -p "$home/config/Vellum" "$home/data" "$home/runtime"
+    chmod 700 "$home/runtime"
+    local base=10000
+    [ "$lang" = en ] && base=20000
+    printf '[Language]\nLType=%s\n' "$base" > "$home/config/Vellum/set.ini"
+    {
+        printf '[FormStore]\nTop=40\nLeft=20\nWidth=750\nHeight=575\n'
+        for value in "$@"; do printf '%s\n' "$value"; done
+    } > "$home/config/Vellum/Client.conf"
+    chmod 600 "$home/config/Vellum/Client.conf"
+    export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
+    printf '%s\n' "$password" | "$build/Client/Client" --prepare-login 127.0.0.1 "$port" liwei
+    "$build/Client/Client" >"$home/client.log" 2>&1 &
+    client_pid=$!
+    pids+=($client_pid)
+    sleep 5
+}
+stop_client() {
+    kill "$client_pid" 2>/dev/null || true
+    wait "$client_pid" 2>/dev/null || true
+}
+shot() { # shot NAME GEOMETRY
+    import -window root -crop "$2" +repage "$out/$1.png"
+    echo "screenshots: $out/$1.png"
+}
+
+take_subjects() {
+    local lang=$1
+    start_client "$lang"
+    shot "alert-$lang" 420x460+$((width - 420))+$((height - 460 - 28))
+    sleep 4
+    shot "board-$lang" 750x575+20+40
+    xdotool mousemove $((width - 120 + 14)) $((height - 14)) click 3
+    sleep 1
+    shot "tray-menu-$lang" 520x640+$((width - 520))+$((height - 640))
+    xdotool key Escape
+    stop_client
+
+    start_client "$lang" AlphaBlend=1 AlphaBlendValue=170
+    shot "translucent-$lang" 790x615+0+20
+    stop_client
+
+    start_client "$lang" TransparentColor=1
+    shot "transparent-$lang" 790x615+0+20
+    stop_client
+}
+
+for lang in zh en; do
+    take_subjects "$lang"
+done
