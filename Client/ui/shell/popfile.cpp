@@ -11,7 +11,7 @@ namespace {
 // Texts without an older number: "ftp模式", "文件共享", "我的状态".
 constexpr int kFtpModeText = 450;
 constexpr int kFileShareText = 451;
-constexpr int kMyStateText = 452;
+constexpr int kMyStateText = 402;
 
 // Enabled only while logged in.
 const QStringList kLoggedInItems = {

@@ -1,0 +1,12 @@
+#include "sessionconfig.h"
+
+#include <QHostAddress>
+
+
+QString SessionConfig::connectHost() const
+{
+    QHostAddress address;
+    if (address.setAddress(HostIP) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return HostIP;
+    return HostName;
+}

@@ -1,0 +1,34 @@
+#include "clientpaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString withSeparator(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+} // namespace
+
+ClientPaths ClientPaths::standard()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vellum/Client");
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return under(data, program);
+}
+
+ClientPaths ClientPaths::under(const QString &dataFolder, const QString &programFolder)
+{
+    ClientPaths paths;
+    paths.ApplicationPath = withSeparator(dataFolder);
+    paths.ResPath = withSeparator(programFolder);
+    paths.SoundPath = paths.ApplicationPath + QStringLiteral("Sound");
+    paths.MsgPath = paths.ApplicationPath + QStringLiteral("Msg");
+    paths.PicPath = paths.ApplicationPath + QStringLiteral("Pic");
+    return paths;
+}

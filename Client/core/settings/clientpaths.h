@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Where the client reads and writes. The program's folder is read-only and shared; everything
+// written (history, copied sounds and pictures) lives under the user's data folder.
+struct ClientPaths {
+    QString ApplicationPath; // the user's data folder, with its trailing separator
+    QString ResPath;         // the program's folder, with its trailing separator
+    QString SoundPath;
+    QString MsgPath;
+    QString PicPath;
+
+    // ApplicationPath from QStandardPaths::AppDataLocation (follows XDG_DATA_HOME).
+    static ClientPaths standard();
+    static ClientPaths under(const QString &dataFolder, const QString &programFolder);
+};
