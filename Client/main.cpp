@@ -1,57 +1,58 @@
+#include "boardwiring.h"
+#include "clientapplication.h"
 #include "clientcore.h"
+#include "texts.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QSystemTrayIcon>
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
-// Until the shell brings its pictures, the tray shows a plain square per presence icon.
-QIcon trayIcon(int index)
+// Prepares the settings of this user for an automatic login: server, account and the remembered
+// password (read from standard input, never from the command line).
+int prepareLogin(const QStringList &arguments)
 {
-    static const QColor colours[] = {Qt::gray, QColor(0x2e, 0xa0, 0x43), QColor(0xe0, 0xa0, 0x20), QColor(0xd0, 0x40, 0x30), Qt::darkGray};
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setBrush(colours[std::clamp(index, 0, 4)]);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(4, 4, 24, 24);
-    return QIcon(pixmap);
-}
-
-QSystemTrayIcon::MessageIcon balloonIcon(BalloonIcon icon)
-{
-    switch (icon) {
-    case BalloonIcon::Information: return QSystemTrayIcon::Information;
-    case BalloonIcon::Warning: return QSystemTrayIcon::Warning;
-    case BalloonIcon::Error: return QSystemTrayIcon::Critical;
-    case BalloonIcon::None: break;
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: Client --prepare-login HOST PORT LOGIN  (password on standard input)\n");
+        return 2;
     }
-    return QSystemTrayIcon::NoIcon;
+    bool ok = false;
+    const int port = arguments[1].toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) {
+        std::fprintf(stderr, "Client: %s is not a port\n", qPrintable(arguments[1]));
+        return 2;
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    ClientSettings settings;
+    settings.setHostName(arguments[0]);
+    settings.setServerPort(port);
+    settings.setUserName(arguments[2]);
+    settings.setPassword(password);
+    settings.setSavePass(true);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Vellum"));
-    QCoreApplication::setApplicationName(QStringLiteral("Client"));
-    app.setApplicationDisplayName(QStringLiteral("Tarnly(客户端)"));
-    app.setQuitOnLastWindowClosed(false);
+    ClientApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption prepare(QStringLiteral("prepare-login"),
+                                     QStringLiteral("Remember server, port and login (password on standard input) and exit."));
+    parser.addOption(prepare);
+    parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("HOST PORT LOGIN with --prepare-login"));
+    parser.process(app);
+    if (parser.isSet(prepare))
+        return prepareLogin(parser.positionalArguments());
 
     ClientCore core;
-    QSystemTrayIcon tray(trayIcon(0));
-    QObject::connect(&core, &ClientCore::presenceChanged, &tray, [&tray](const PresenceDisplay &presence) {
-        tray.setToolTip(presence.toolTip);
-        tray.setIcon(trayIcon(presence.iconIndex));
-    });
-    QObject::connect(&core, &ClientCore::balloon, &tray, [&tray](const Balloon &balloon) {
-        tray.showMessage(balloon.title, balloon.text, balloonIcon(balloon.icon), balloon.seconds * 1000);
-    });
-    tray.show();
-    core.start();
+    BoardWiring wiring(core);
+    wiring.start();
     return app.exec();
 }

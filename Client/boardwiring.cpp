@@ -1,0 +1,298 @@
+#include "boardwiring.h"
+
+#include "autostart.h"
+#include "boardappearance.h"
+#include "clientcore.h"
+#include "colortext.h"
+#include "eventsound.h"
+#include "fonttext.h"
+#include "organisationmodel.h"
+#include "planreminder.h"
+#include "shellicons.h"
+#include "texts.h"
+#include "tfclient.h"
+#include "unreadmessages.h"
+#include "wiredate.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QInputDialog>
+
+using shell::windows::TFBoard;
+
+namespace {
+constexpr int kTitleText = 453;
+const QString kFormStore = QStringLiteral("FormStore");
+
+QSystemTrayIcon::MessageIcon balloonIcon(BalloonIcon icon)
+{
+    switch (icon) {
+    case BalloonIcon::Information: return QSystemTrayIcon::Information;
+    case BalloonIcon::Warning: return QSystemTrayIcon::Warning;
+    case BalloonIcon::Error: return QSystemTrayIcon::Critical;
+    case BalloonIcon::None: break;
+    }
+    return QSystemTrayIcon::NoIcon;
+}
+
+// Which window each menu item opens.
+struct Opener { const char *item; const QString &window; };
+} // namespace
+
+BoardWiring::BoardWiring(ClientCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_board(std::make_unique<TFClient>(m_model, m_shell.popFile()))
+{
+    m_shell.setBoard(m_board.get());
+    m_tPlanAlert.setInterval(board::kPlanAlertIntervalMs);
+    m_exitTimer.setSingleShot(true);
+    m_exitTimer.setInterval(500);
+    wireCore();
+    wireMenu();
+    wireBoard();
+}
+
+BoardWiring::~BoardWiring() = default;
+
+void BoardWiring::start()
+{
+    // The long-lived windows are made hidden at start; their issues register what they are.
+    for (const QString &name : {shell::windows::TFSysInfo, shell::windows::TFColor, shell::windows::TFFileList})
+        m_shell.openers().createHidden(name);
+    m_core.start();
+    applySettings();
+    m_model.ClearAll();
+    m_model.CreateCapiton(m_model.today());
+    m_shell.tray().show();
+    m_shell.registerHotKeys();
+    m_board->show();
+}
+
+BoardAppearance BoardWiring::readAppearance()
+{
+    BoardAppearance look;
+    auto colour = [this](const char *name, QColor fallback) {
+        return util::colorFromText(m_core.settings().RegRead(QString::fromLatin1(name), kFormStore)).value_or(fallback);
+    };
+    look.FormColor = colour("FormColor", look.FormColor);
+    look.OverColor = colour("OverColor", look.OverColor);
+    look.DoingColor = colour("DoingColor", look.DoingColor);
+    look.WaitColor = colour("WaitColor", look.WaitColor);
+    look.WeekColor = colour("WeekColor", look.WeekColor);
+    look.OtherColor = colour("OtherColor", look.OtherColor);
+    look.AlphaBlendValue = m_core.settings().AlphaBlendValue();
+    look.Face = m_core.settings().Face();
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    const QString package = m_core.settings().RegRead(QStringLiteral("FontPackage"),
+        QStringLiteral("SYSTEM/CurrentControlSet/Control/FontAssoc/Associated DefaultFonts"));
+    if (!package.isEmpty())
+        font.setFamily(package);
+    font.setPointSize(9);
+    const QString stored = m_core.settings().RegRead(QStringLiteral("FormFont"), kFormStore);
+    if (!stored.isEmpty())
+        util::StringToFont(stored, font);
+    look.Font = font;
+    return look;
+}
+
+void BoardWiring::applySettings()
+{
+    const int base = m_core.language();
+    ClientSettings &s = m_core.settings();
+    QCoreApplication::instance()->setProperty("applicationDisplayName", texts::text(base, kTitleText));
+    m_board->Language(base);
+    m_shell.alerts().setLanguage(base);
+    m_shell.alerts().setMsgTime(s.MsgTime());
+
+    const QSize size = m_board->applyStoredSize(QSize(s.Width(), s.Height()));
+    if (size != QSize(s.Width(), s.Height())) {
+        s.RegWrite(QStringLiteral("Width"), QString::number(size.width()), kFormStore);
+        s.RegWrite(QStringLiteral("Height"), QString::number(size.height()), kFormStore);
+    }
+    m_board->applyStoredPosition(QPoint(s.Left(), s.Top()));
+
+    shell::PopFile &menu = m_shell.popFile();
+    menu.action(QStringLiteral("N14"))->setChecked(s.UnShow());
+    menu.action(QStringLiteral("cbPSV"))->setChecked(s.PSV());
+    menu.action(QStringLiteral("N13"))->setChecked(s.AllScreen());
+    menu.action(QStringLiteral("N16"))->setChecked(s.AllScreen());
+    menu.action(QStringLiteral("N3"))->setChecked(s.AlphaBlend());
+    const BoardAppearance look = readAppearance();
+    m_shell.alerts().setFont(look.Font);
+    m_board->SetAllObjColor(look);
+    m_board->setTransparentBackground(s.TransparentColor());
+    m_board->setTranslucent(s.AlphaBlend());
+    m_board->closeEndsProgram = [this] { return m_core.settings().closeEndsProgram(); };
+    m_board->setWindowTitle(texts::text(base, 287));
+    m_shell.tray().showPresence(texts::text(base, kTitleText) + texts::text(base, 152), 0);
+}
+
+void BoardWiring::wireCore()
+{
+    ClientCore &core = m_core;
+    shell::ShellController &sh = m_shell;
+    connect(&core, &ClientCore::planReceived, &m_model, &board::MonthBoard::ProcessCBPlan);
+    connect(&core, &ClientCore::planDeleted, &m_model, &board::MonthBoard::ProcessDelCBPlan);
+    connect(&m_model, &board::MonthBoard::monthRequested, this,
+            [this](const TCBUpdateWho &who) { m_core.sendUpdateAllPlan(who.TheYear, who.TheMonth); });
+    connect(&m_model, &board::MonthBoard::alertRequested, this, [this](const QString &title, const QString &text, int planId) {
+        m_shell.alerts().ShowAlert(title, text, false, 0, 0, planId);
+    });
+    connect(&core, &ClientCore::alert, this, [&sh](const AlertRequest &a) {
+        sh.alerts().ShowAlert(a.title, a.text, a.autoClose, a.icon, 0, 0, a.boardId, a.msgId);
+    });
+    connect(&core, &ClientCore::alertOfTheDayReady, this,
+            [&sh](const QString &title, const QString &text) { sh.alerts().ShowAlert(title, text, true, 0); });
+    sh.alerts().requestPlan = [this](int id) { return m_core.sendPlanInfo(id); };
+    sh.alerts().requestBoard = [this](int id) { return m_core.sendBoardInfo(id); };
+    sh.hasUnreadMessages = [this] { return m_core.unreadMessages().count() > 0; };
+
+    connect(&core, &ClientCore::presenceChanged, this, [&sh](const PresenceDisplay &p) {
+        sh.tray().showPresence(p.toolTip, p.iconIndex);
+        sh.popFile().markStateItem(p.checkedStateItem + 1);
+    });
+    connect(&core, &ClientCore::balloon, this,
+            [&sh](const Balloon &b) { sh.tray().showBalloon(b.title, b.text, balloonIcon(b.icon), b.seconds); });
+    connect(&core, &ClientCore::flashTray, this, [&sh] { sh.tray().MsgFlashTray(); });
+    connect(&core.unreadMessages(), &UnreadMessages::changed, this, [&sh](int count) {
+        if (count == 0)
+            sh.tray().stopFlashing();
+    });
+    connect(&core, &ClientCore::messageReceived, this, [this] {
+        if (!m_core.settings().DontPlaySound())
+            util::PlayEventSound(m_core.settings().MsgSound());
+    });
+    connect(&core, &ClientCore::menuStateChanged, this,
+            [&sh](const MenuState &menu) { sh.popFile().action(QStringLiteral("MConnect"))->setText(menu.connectCaption); });
+    connect(&core, &ClientCore::gauge, this,
+            [this](int current, int count, bool visible) { m_board->setGauge(current, count, visible); });
+
+    connect(&core, &ClientCore::sessionStateChanged, this, [this](SessionState state) {
+        if (state == SessionState::Connecting && m_model.ToDayTree() == 0 && m_model.cell(1).isEmpty()) {
+            m_model.ClearAll();
+            m_model.CreateCapiton(m_model.today());
+        }
+    });
+    connect(&core, &ClientCore::loggedIn, this, [this] {
+        const Employee *me = m_core.Me();
+        m_model.setOwnId(me ? me->ID : 0);
+        m_shell.popFile().ClientLogin(me != nullptr);
+        m_board->clearAnnouncements();
+        m_board->setLoggedIn(me != nullptr);
+        if (me)
+            m_tPlanAlert.start();
+    });
+    connect(&core, &ClientCore::loggedOut, this, [this] {
+        m_tPlanAlert.stop();
+        m_shell.tray().stopFlashing();
+        m_shell.popFile().ClientLogout();
+        m_board->setLoggedIn(false);
+        m_board->clearAnnouncements();
+        m_model.ClearAll();
+        m_board->refreshCells();
+    });
+    connect(&core, &ClientCore::boardHeadlineAdded, this,
+            [this](const TCBBoardSub &h) { m_board->addAnnouncement(h.id, h.Title.text()); });
+    connect(&core, &ClientCore::boardHeadlineRemoved, this, [this](int id) { m_board->removeAnnouncement(id); });
+    connect(&core, &ClientCore::loginDialogRequested, this, [this] { m_shell.openers().open(shell::windows::TLoginForm); });
+
+    connect(&m_tPlanAlert, &QTimer::timeout, this, [this] {
+        const int cell = m_model.ToDayTree();
+        if (cell == 0)
+            return;
+        for (const TCBPlan &plan : board::plansStartingSoon(m_model.cell(cell), m_model.now()))
+            m_shell.alerts().ShowAlert(fromWireDate(plan.BeginDate).date().toString(QStringLiteral("yyyy-MM-dd")),
+                                       plan.Title.text(), false, 0, 0, plan.id);
+    });
+}
+
+void BoardWiring::wireMenu()
+{
+    connect(&m_shell.popFile(), &shell::PopFile::triggered, this, &BoardWiring::menuItem);
+    connect(&m_shell.popFile(), &shell::PopFile::stateChosen, this, [this](int n) {
+        if (n != 8) {
+            m_core.chooseStateItem(n);
+            return;
+        }
+        auto *box = new QInputDialog(m_board.get());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowTitle(m_core.text(160));
+        box->setLabelText(m_core.text(161));
+        box->setTextEchoMode(QLineEdit::Normal);
+        connect(box, &QInputDialog::textValueSelected, this, [this](const QString &text) {
+            if (!text.trimmed().isEmpty())
+                m_core.chooseStateItem(8, text.trimmed().left(20));
+        });
+        box->open();
+    });
+}
+
+void BoardWiring::menuItem(const QString &name)
+{
+    using namespace shell::windows;
+    static const QHash<QString, QString> openers = {
+        {QStringLiteral("MConnectSet"), TSystemSetForm}, {QStringLiteral("N2"), TChangeNameAndPasswordForm},
+        {QStringLiteral("N17"), TFColor}, {QStringLiteral("N11"), TFBoard}, {QStringLiteral("N24"), TFBoardQueryCon},
+        {QStringLiteral("N7"), TFSendMsg}, {QStringLiteral("MBorad"), TplacardFrm}, {QStringLiteral("N12"), TFFileList},
+        {QStringLiteral("N1"), TFPlan}, {QStringLiteral("N9"), TFQuery}, {QStringLiteral("N10"), TFQueryCon},
+        {QStringLiteral("N6"), TAboutForm},
+    };
+    if (openers.contains(name)) {
+        // A new plan opens on the day last chosen on the board.
+        m_shell.openers().open(openers.value(name), name == QLatin1String("N1") ? QVariant(m_board->thisDate()) : QVariant());
+    } else if (name == QLatin1String("MConnect")) {
+        m_core.MConnectClick();
+    } else if (name == QLatin1String("MDisconnect")) {
+        m_core.ClientLogout();
+    } else if (name == QLatin1String("N18")) {
+        m_core.N18Click();
+    } else if (name == QLatin1String("cbPSV")) {
+        m_core.cbPSVClick();
+    } else if (name == QLatin1String("N14")) {
+        N14Click();
+    } else if (name == QLatin1String("MExit")) {
+        MExitClick();
+    }
+}
+
+void BoardWiring::N14Click()
+{
+    // Starting with the desktop: the entry is written, never removed from here.
+    const QString program = QCoreApplication::applicationFilePath();
+    platform::writeAutostartEntry(QFileInfo(program).baseName(), texts::text(m_core.language(), 8), program);
+}
+
+void BoardWiring::wireBoard()
+{
+    connect(m_board.get(), &TFClient::planInfoRequested, this, [this](int id) { m_core.sendPlanInfo(id); });
+    connect(m_board.get(), &TFClient::boardInfoRequested, this, [this](int id) { m_core.sendBoardInfo(id); });
+    connect(m_board.get(), &TFClient::newPlanRequested, this, [this] { menuItem(QStringLiteral("N1")); });
+    connect(m_board.get(), &TFClient::positionStored, this,
+            [this](QPoint p) { m_core.settings().setPosition(p.x(), p.y()); });
+    connect(m_board.get(), &TFClient::modeChanged, this, &BoardWiring::writeMode);
+    connect(m_board.get(), &TFClient::hiddenChanged, this, [this](bool hidden) { m_shell.popFile().setBoardHidden(hidden); });
+    connect(&m_exitTimer, &QTimer::timeout, this, [this] {
+        m_core.settings().setPosition(m_board->x(), m_board->y());
+        QCoreApplication::quit();
+    });
+}
+
+void BoardWiring::writeMode(const QString &item, bool on)
+{
+    static const QHash<QString, QString> values = {
+        {QStringLiteral("N3"), QStringLiteral("AlphaBlend")},
+        {QStringLiteral("N4"), QStringLiteral("TransparentColor")},
+        {QStringLiteral("N13"), QStringLiteral("AllScreen")},
+    };
+    if (values.contains(item))
+        m_core.settings().RegWrite(values.value(item), on ? QStringLiteral("1") : QStringLiteral("0"), kFormStore);
+}
+
+void BoardWiring::MExitClick()
+{
+    if (m_shell.popFile().action(QStringLiteral("MDisconnect"))->isEnabled())
+        m_core.ClientLogout();
+    m_board->repaint();
+    m_exitTimer.start();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "monthboard.h"
+#include "shellcontroller.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class ClientCore;
+class TFClient;
+struct BoardAppearance;
+
+// Connects the client object to what the user sees: the board, the tray and its menu, the
+// alerts, the window openers and the hot keys.
+class BoardWiring : public QObject {
+    Q_OBJECT
+public:
+    explicit BoardWiring(ClientCore &core, QObject *parent = nullptr);
+    ~BoardWiring() override;
+
+    // Start-up: windows, settings, the month of today, then the core's start (login).
+    void start();
+    TFClient &board() { return *m_board; }
+    shell::ShellController &shell() { return m_shell; }
+
+private:
+    void wireCore();
+    void wireMenu();
+    void wireBoard();
+    void applySettings();
+    BoardAppearance readAppearance();
+    void menuItem(const QString &name);
+    void MExitClick();
+    void writeMode(const QString &item, bool on);
+    void N14Click();
+
+    ClientCore &m_core;
+    board::MonthBoard m_model;
+    shell::ShellController m_shell;
+    std::unique_ptr<TFClient> m_board;
+    QTimer m_tPlanAlert;
+    QTimer m_exitTimer;
+};
