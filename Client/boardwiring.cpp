@@ -169,7 +169,8 @@ void BoardWiring::wireCore()
             [this](int current, int count, bool visible) { m_board->setGauge(current, count, visible); });
 
     connect(&core, &ClientCore::sessionStateChanged, this, [this](SessionState state) {
-        if (state == SessionState::Connecting && m_model.ToDayTree() == 0 && m_model.cell(1).isEmpty()) {
+        // A login shows the current month; its plans follow from the server.
+        if (state == SessionState::Connecting) {
             m_model.ClearAll();
             m_model.CreateCapiton(m_model.today());
         }
@@ -189,8 +190,9 @@ void BoardWiring::wireCore()
         m_shell.popFile().ClientLogout();
         m_board->setLoggedIn(false);
         m_board->clearAnnouncements();
+        // The plans go; the month's days stay on the desktop while logged out.
         m_model.ClearAll();
-        m_board->refreshCells();
+        m_model.CreateCapiton(m_model.today());
     });
     connect(&core, &ClientCore::boardHeadlineAdded, this,
             [this](const TCBBoardSub &h) { m_board->addAnnouncement(h.id, h.Title.text()); });

@@ -27,14 +27,9 @@ Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp 3>"$work/display
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display")
-# A patterned desktop, so that the see-through modes show what lies below the board.
-convert -size ${width}x${height} gradient:'#3b6e8f'-'#c9d8c5' \
-    -fill '#ffffff55' -draw 'circle 300,300 300,120' -draw 'rectangle 600,420 1100,700' \
-    -fill '#f0a04b' -draw 'rectangle 80,520 420,760' "$work/desktop.png"
-display -window root "$work/desktop.png"
 xcompmgr -n 2>/dev/null &
 pids+=($!)
-trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
     --SetDockType true --transparent false --tint 0x303030 --expand false 2>/dev/null &
 pids+=($!)
 
@@ -97,7 +92,7 @@ start_client() {
     chmod 600 "$home/config/Vellum/Client.conf"
     export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
     printf '%s\n' "$password" | "$build/Client/Client" --prepare-login 127.0.0.1 "$port" liwei
-    "$build/Client/Client" >"$home/client.log" 2>&1 &
+    "$build/Client/Client" >"$out/.client-$lang.log" 2>&1 &
     client_pid=$!
     pids+=($client_pid)
     sleep 5
@@ -114,12 +109,12 @@ shot() { # shot NAME GEOMETRY
 take_subjects() {
     local lang=$1
     start_client "$lang"
-    shot "alert-$lang" 420x460+$((width - 420))+$((height - 460 - 28))
+    shot "alert-$lang" 420x460+$((width - 420))+$((height - 460))
     sleep 4
     shot "board-$lang" 750x575+20+40
-    xdotool mousemove $((width - 120 + 14)) $((height - 14)) click 3
+    xdotool mousemove $((width - 13)) 14 click 3
     sleep 1
-    shot "tray-menu-$lang" 520x640+$((width - 520))+$((height - 640))
+    shot "tray-menu-$lang" 420x620+$((width - 420))+0
     xdotool key Escape
     stop_client
 

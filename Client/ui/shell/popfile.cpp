@@ -1,7 +1,6 @@
 #include "popfile.h"
 
 #include "texts.h"
-#include "traystate.h"
 
 #include <QMenu>
 
@@ -139,7 +138,7 @@ void PopFile::ClientLogout()
     action(QStringLiteral("MConnectSet"))->setEnabled(true);
     action(QStringLiteral("N2"))->setEnabled(true);
     m_stateMenu->setEnabled(false);
-    markOwnState(texts::text(m_base, 74));
+    markStateItem(0);
     setConnecting(false);
 }
 
@@ -149,12 +148,6 @@ void PopFile::setConnecting(bool connecting)
 }
 
 void PopFile::setBoardHidden(bool hidden) { action(QStringLiteral("MOpen"))->setVisible(hidden); }
-
-void PopFile::markOwnState(const QString &state)
-{
-    const QString item = stateItemName(state, m_base);
-    markStateItem(item.isEmpty() ? 0 : item.mid(2).toInt());
-}
 
 void PopFile::markStateItem(int n)
 {

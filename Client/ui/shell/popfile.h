@@ -45,7 +45,6 @@ public:
     bool isLoggedIn() const { return m_loggedIn; }
     // MOpen is offered only while the board is hidden.
     void setBoardHidden(bool hidden);
-    void markOwnState(const QString &state);
     // Ticks NS1..NS9 (1..9); 0 ticks none.
     void markStateItem(int n);
 

@@ -1,7 +1,6 @@
 #include "trayicon.h"
 
 #include "shellicons.h"
-#include "traystate.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -21,11 +20,6 @@ TrayIcon::TrayIcon(QMenu *menu, QObject *parent)
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             emit CoolTrayIconDblClick();
     });
-}
-
-void TrayIcon::setPresence(const QString &title, bool loggedIn, const QString &name, const QString &state, int base)
-{
-    showPresence(trayTooltip(title, loggedIn, name, state, base), trayIconIndex(loggedIn, state, base));
 }
 
 void TrayIcon::showPresence(const QString &toolTip, int iconIndex)

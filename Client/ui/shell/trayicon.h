@@ -10,6 +10,8 @@ class QMenu;
 
 namespace shell {
 
+inline constexpr int kFlashIntervalMs = 400;
+
 // The tray icon: the own state's icon and tooltip, a flashing cycle while messages are unread,
 // balloons, and the double click that brings the board or the messages.
 class TrayIcon : public QObject {
@@ -17,7 +19,7 @@ class TrayIcon : public QObject {
 public:
     explicit TrayIcon(QMenu *menu, QObject *parent = nullptr);
 
-    void setPresence(const QString &title, bool loggedIn, const QString &name, const QString &state, int base);
+    // The own state's icon (0 logged out .. 4 shown as offline) and the tooltip, as the core computes them.
     void showPresence(const QString &toolTip, int iconIndex);
     QString toolTip() const { return m_tray.toolTip(); }
     int stateIcon() const { return m_stateIcon; }
