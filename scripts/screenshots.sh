@@ -92,7 +92,7 @@ start_client() {
     chmod 600 "$home/config/Vellum/Client.conf"
     export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
     printf '%s\n' "$password" | "$build/Client/Client" --prepare-login 127.0.0.1 "$port" liwei
-    "$build/Client/Client" >"$out/.client-$lang.log" 2>&1 &
+    "$build/Client/Client" >"$home/client.log" 2>&1 &
     client_pid=$!
     pids+=($client_pid)
     sleep 5

@@ -1,5 +1,6 @@
 #include "popfile.h"
-#include "traystate.h"
+#include "presencedisplay.h"
+#include "shellicons.h"
 
 #include "texts.h"
 
@@ -77,11 +78,13 @@ TEST(TrayMenu, OwnStateIsTicked)
     struct Case { const char *state; int ticked; };
     const Case cases[] = {{"Online", 1}, {"忙碌", 2}, {"参加会议", 7}, {"显示为脱机", 9}, {"看书", 8}, {"Stop", 0}};
     for (const Case &c : cases) {
-        popFile.markOwnState(QString::fromUtf8(c.state));
+        popFile.markStateItem(presence::checkedItemFor(QString::fromUtf8(c.state), texts::SimplifiedChinese) + 1);
         for (int n = 1; n <= kStateItemCount; ++n)
             EXPECT_EQ(popFile.stateAction(n)->isChecked(), n == c.ticked) << c.state << " NS" << n;
     }
-    EXPECT_EQ(stateTextOfCaption(QStringLiteral("马上回来(&E)")), QStringLiteral("马上回来"));
+    popFile.ClientLogout();
+    for (int n = 1; n <= kStateItemCount; ++n)
+        EXPECT_FALSE(popFile.stateAction(n)->isChecked());
 }
 
 TEST(TrayMenu, StateIconTable)
@@ -91,11 +94,11 @@ TEST(TrayMenu, StateIconTable)
     const Case cases[] = {{"Stop", 0}, {"显示为脱机", 4}, {"Online", 1}, {"忙碌", 3}, {"马上回来", 2}, {"离开", 2},
                           {"接听电话", 3}, {"外出就餐", 2}, {"参加会议", 3}, {"看书", 2}};
     for (const Case &c : cases)
-        EXPECT_EQ(trayIconIndex(true, QString::fromUtf8(c.state), base), c.icon) << c.state;
-    EXPECT_EQ(trayIconIndex(false, QStringLiteral("Online"), base), 0);
-
-    const QString title = QStringLiteral("Tarnly(客户端)");
-    EXPECT_EQ(trayTooltip(title, false, {}, {}, base), QStringLiteral("Tarnly(客户端) -- 未登录"));
-    EXPECT_EQ(trayTooltip(title, true, QStringLiteral("王芳"), QStringLiteral("忙碌"), base),
-              QStringLiteral("Tarnly(客户端) -- 王芳（忙碌）"));
+        EXPECT_EQ(presence::trayIconFor(QString::fromUtf8(c.state), base), c.icon) << c.state;
+    for (int icon = 0; icon < 5; ++icon)
+        EXPECT_FALSE(trayStateIcon(icon).isNull()) << icon;
+    EXPECT_EQ(flashIcons().size(), 2);
+    EXPECT_FALSE(alertIcon().isNull());
+    for (int image : {10, 11, 12})
+        EXPECT_FALSE(nodeImage(image).isNull()) << image;
 }
