@@ -22,7 +22,7 @@ protected:
         boss.useServer(server->port(), QStringLiteral("boss"), OrgServer::password(QStringLiteral("boss")));
         ASSERT_TRUE(boss.loginAndWait());
         ASSERT_TRUE(ann.connectTo(server->port()));
-        const auto outcome = ann.login(TTestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
+        const auto outcome = ann.login(TestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
         ASSERT_TRUE(outcome && outcome->result.IsLogin);
     }
 
@@ -47,7 +47,7 @@ protected:
 
     std::unique_ptr<OrgServer> server;
     CoreClient boss;
-    TTestClient ann;
+    TestClient ann;
 };
 
 TEST_F(ClientSessionMessages, AMessageIsSavedToTheHistoryAndThenAcknowledged)

@@ -37,7 +37,7 @@ std::unique_ptr<OrgServer> OrgServer::start(QString *why)
         *why = QStringLiteral("no schema");
         return nullptr;
     }
-    const DbResult seeded = org->m_server->runSql([](DbSession &db) {
+    const DbResult seeded = org->m_server->runSql([](DbContext &db) {
         const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
         db.exec(dept, {1, 0, QStringLiteral("Head"), 1});
         db.exec(dept, {5, 1, QStringLiteral("Sales"), 2});
@@ -61,7 +61,7 @@ std::unique_ptr<OrgServer> OrgServer::start(QString *why)
 int OrgServer::countRows(const QString &statement, const QVariantList &values)
 {
     int count = -1;
-    m_server->runSql([&](DbSession &db) {
+    m_server->runSql([&](DbContext &db) {
         QSqlQuery query = db.exec(statement, values);
         if (query.next())
             count = query.value(0).toInt();
