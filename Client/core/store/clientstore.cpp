@@ -233,8 +233,9 @@ void ClientStore::ProcessCBMsg(const TCBMsg &record)
         emit alert(request);
         emit flashTray();
     }
-    // Unsaved messages stay on the server, which delivers them again.
-    if (saved)
+    // Unsaved messages stay on the server, which delivers them again. A generated notice
+    // (id 0) was never stored: there is nothing to delete.
+    if (saved && id != 0)
         emit acknowledge(id);
 }
 
