@@ -38,7 +38,7 @@ public:
     void SendIdentity();
     // Tray item MConnect: cancels a connect under way, otherwise asks for the login dialog.
     void MConnectClick();
-    // Ends the session in the specified order; also the tray item MDisconnect.
+    // Ends the session, step by step; also the tray item MDisconnect.
     void ClientLogout();
     // The last organisation record arrived.
     void ClientLogin();
