@@ -38,7 +38,7 @@ public:
     void SendIdentity();
     // Tray item MConnect: cancels a connect under way, otherwise asks for the login dialog.
     void MConnectClick();
-    // Ends the session: socket, timers, menus and store, then the automatic reconnection; also the tray item MDisconnect.
+    // Ends the session, step by step; also the tray item MDisconnect.
     void ClientLogout();
     // The last organisation record arrived.
     void ClientLogin();

@@ -146,10 +146,11 @@ void TransferWorker::download(const FtpConfig &config, const QString &remoteName
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &progress);
     const CURLcode code = curl_easy_perform(curl.get());
+    const qint64 received = file.size();
     const bool ok = code == CURLE_OK && file.commit();
     if (!ok)
         file.cancelWriting();
-    emit completed(FileTransfer::Operation::Download, ok, code == CURLE_OK ? file.errorString() : curlError(code), file.size());
+    emit completed(FileTransfer::Operation::Download, ok, code == CURLE_OK ? file.errorString() : curlError(code), received);
 }
 
 void TransferWorker::size(const FtpConfig &config, const QString &remoteName)
