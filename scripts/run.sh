@@ -47,6 +47,9 @@ fi
 server=$!
 trap 'kill $server ${client:-} 2>/dev/null; wait' EXIT INT TERM
 for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/"$(port ServerPort)") 2>/dev/null && break; sleep 0.1; done
+if [ ! -e "$client_home/config/Vellum/Client.conf" ]; then
+    echo "run: $demo was made before the demo client existed; delete it for a logged-in client"
+fi
 (client_env; exec "$build/Client/Client") &
 client=$!
 echo "run: client (pid $client) logged in as liwei, settings in $client_home; Ctrl+C ends both"
