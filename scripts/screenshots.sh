@@ -79,9 +79,8 @@ pids+=($!)
 for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
 
 # --- one client per subject and language ---
-# client LANG [FormStore values...]: a client of its own with the demo user logged in.
-client_pid=
-start_client() {
+# prepare_client LANG [FormStore values...]: settings folders of its own, the demo user remembered.
+prepare_client() {
     local lang=$1 home=$work/client-$1
     shift
     rm -rf "$home"
@@ -97,7 +96,12 @@ start_client() {
     chmod 600 "$home/config/Vellum/Client.conf"
     export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
     printf '%s\n' "$password" | "$build/Client/Client" --prepare-login 127.0.0.1 "$port" liwei
-    "$build/Client/Client" >"$home/client.log" 2>&1 &
+}
+# start_client LANG [FormStore values...]: a client of its own with the demo user logged in.
+client_pid=
+start_client() {
+    prepare_client "$@"
+    "$build/Client/Client" >"$work/client-$1/client.log" 2>&1 &
     client_pid=$!
     pids+=($client_pid)
     sleep 5
@@ -132,6 +136,18 @@ take_subjects() {
     stop_client
 }
 
+# The settings, account, colour and shared-file windows: login, settings-<page>, account, about,
+# user-detail, colour, file-list (after sharing two files) and file-upload.
+mkdir -p "$work/share"
+printf 'Q3 plan\n' > "$work/share/季度计划.txt"
+head -c 24576 /dev/urandom > "$work/share/Budget 2026.xlsx"
+take_settings_subjects() {
+    prepare_client "$1"
+    "$build/Client/ui/settings/settingsgallery" "$out" "$1" "$work/share/季度计划.txt" "$work/share/Budget 2026.xlsx" \
+        2>"$work/client-$1/gallery.log"
+}
+
 for lang in zh en; do
     take_subjects "$lang"
+    take_settings_subjects "$lang"
 done
