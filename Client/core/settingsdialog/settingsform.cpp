@@ -46,7 +46,7 @@ SettingsForm loadSettingsForm(ClientSettings &settings, const ClientPaths &paths
     form.proxyUsername = settings.ProxyUsername();
     form.proxyPassword = settings.ProxyPassword();
     form.autoStart = autoStart;
-    form.soundFile = soundFilePath(paths, settings.MsgSound());
+    form.soundFile = paths.SoundPath + u'/' + soundFileName(settings.MsgSound());
     form.dontPlaySound = settings.DontPlaySound();
     form.autoConnectInterval = QString::number(settings.AutoConnectInterval());
     form.dontAutoConnect = settings.DontAutoConnect();

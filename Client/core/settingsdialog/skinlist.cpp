@@ -92,7 +92,8 @@ SkinLook readSkin(const ClientPaths &paths, const QString &name)
 
 QString currentSkinName(const ClientPaths &paths)
 {
-    return readText(paths.ApplicationPath + kSkinIni).section(u'\n', 0, 0).trimmed();
+    const QString name = readText(paths.ApplicationPath + kSkinIni).section(u'\n', 0, 0).trimmed();
+    return name.isEmpty() ? QStringLiteral("dd") : name;
 }
 
 bool writeCurrentSkinName(const ClientPaths &paths, const QString &name)

@@ -20,7 +20,8 @@ struct SkinLook {
 // What the skin's skin.ini describes; empty when the skin has none.
 SkinLook readSkin(const ClientPaths &paths, const QString &name);
 
-// The applied skin's name: the first line of the user's skin.ini (empty when none).
+// The applied skin's name: the first line of the user's skin.ini; the board's own skin "dd" when
+// none was chosen yet.
 QString currentSkinName(const ClientPaths &paths);
 bool writeCurrentSkinName(const ClientPaths &paths, const QString &name);
 

@@ -37,6 +37,15 @@ void setTextColour(QLabel *label, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
+
+// The previews stand on the window's colour, as the texts do on the board.
+void setPreviewBackground(QLabel *label, const QColor &windowColour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, windowColour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
 } // namespace
 
 TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> rebuildBoard, QWidget *parent)
@@ -58,6 +67,7 @@ TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> r
         m_labels[i] = new QLabel(this);
         m_labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         m_labels[i]->setMinimumWidth(120);
+        m_labels[i]->setContentsMargins(6, 2, 6, 2);
         m_buttons[i] = new QPushButton(QStringLiteral("..."), this);
         m_buttons[i]->setObjectName(QStringLiteral("Button%1").arg(i + 1));
         grid->addWidget(m_labels[i], i, 0);
@@ -130,8 +140,10 @@ void TFColor::showEvent(QShowEvent *event)
     m_look = m_board.appearance();
     m_shownSize = m_board.size();
     applyUserFont(this, m_look.Font);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         setTextColour(m_labels[i], *colourField(m_look, i));
+        setPreviewBackground(m_labels[i], m_look.FormColor);
+    }
     m_labels[5]->setFont(m_look.Font);
     setTextColour(m_labels[5], m_look.FormColor);
     m_eFace->setText(QFileInfo(m_look.Face).fileName());
@@ -201,6 +213,8 @@ void TFColor::chooseFont(const std::optional<QFont> &font, const QColor &colour)
         m_look.Font = *font;
         m_labels[5]->setFont(*font);
         m_look.FormColor = colour;
+        for (int i = 0; i < 5; ++i)
+            setPreviewBackground(m_labels[i], colour);
         write(QStringLiteral("FormColor"), util::colorToText(colour));
         write(QStringLiteral("FormFont"), util::FontToString(*font));
         apply();

@@ -1,6 +1,7 @@
 #include "tfuserdetail.h"
 
 #include "clientcore.h"
+#include "clientstore.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -19,8 +20,13 @@ TFUserDetail::TFUserDetail(DialogContext context, int userId, QWidget *parent)
     const Employee *user = m_context.core.FindEmployeeByID(userId);
     QStringList values;
     if (user) {
-        values << user->LoginName.text() << user->Name.text() << m_context.core.FindBranchsByID(user->BranchID)
-               << user->IP.text() << user->LocalIP.text() << user->ToolTips.text();
+        QString department;
+        for (const Branch &branch : m_context.core.store().Branchs()) {
+            if (branch.ID == user->BranchID)
+                department = branch.Name.text();
+        }
+        values << user->LoginName.text() << user->Name.text() << department << user->IP.text() << user->LocalIP.text()
+               << user->ToolTips.text();
     }
     auto *form = new QFormLayout;
     for (int row = 0; row < 6; ++row) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,7 +149,9 @@ QWidget *TSystemSetForm::buildAlertPage()
     form->addRow(QString(), m_dontPlaySound);
     connect(m_dontPlaySound, &QCheckBox::toggled, this, &TSystemSetForm::soundControlsFollow);
     connect(m_soundFolder, &QToolButton::clicked, this, &TSystemSetForm::chooseSound);
-    connect(m_soundPlay, &QToolButton::clicked, this, [this] { util::PlayEventSound(m_sound->text()); });
+    connect(m_soundPlay, &QToolButton::clicked, this, [this] {
+        util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->text()));
+    });
     return page;
 }
 
@@ -198,6 +201,7 @@ void TSystemSetForm::loadTexts()
     const int pageTexts[] = {601, 602, 603, 604, 605};
     for (int i = 0; i < m_pages->count(); ++i)
         m_pages->setTabText(i, m_context.text(pageTexts[i]));
+    m_pages->setMinimumWidth(m_pages->tabBar()->sizeHint().width() + 16);
     for (const auto &[label, n] : m_labels)
         label->setText(m_context.text(n));
     for (int i = 0; i < m_proxyCategory->count(); ++i)

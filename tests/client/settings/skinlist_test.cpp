@@ -43,7 +43,7 @@ TEST_F(SettingsDialogFiles, SkinsAreFoldersUserFirst)
     EXPECT_EQ(look.fontName, QStringLiteral("Serif"));
     EXPECT_EQ(look.styleSheet, QStringLiteral("QWidget { color: red; }"));
 
-    EXPECT_TRUE(settingsdialog::currentSkinName(paths).isEmpty());
+    EXPECT_EQ(settingsdialog::currentSkinName(paths), QStringLiteral("dd"));
     ASSERT_TRUE(settingsdialog::writeCurrentSkinName(paths, QStringLiteral("blue")));
     EXPECT_EQ(settingsdialog::currentSkinName(paths), QStringLiteral("blue"));
 }
