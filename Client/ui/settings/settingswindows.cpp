@@ -7,6 +7,7 @@
 #include "tchangenameandpasswordform.h"
 #include "tfcolor.h"
 #include "tffilelist.h"
+#include "tffileup.h"
 #include "tfclient.h"
 #include "tfuserdetail.h"
 #include "tloginform.h"
@@ -76,5 +77,7 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
             return new TFFileList(context, balloon, [&openers] { openers.open(QStringLiteral("TFFileUp")); }, parent);
         },
         Lifetime::Kept);
+    openers.registerWindow(QStringLiteral("TFFileUp"), Modality::Modal, Instances::Single,
+                           [context](QWidget *parent, const QVariant &) { return new TFFileUp(context, parent); });
     TSystemSetForm::applyCurrentSkin(core.paths());
 }
