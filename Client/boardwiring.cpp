@@ -8,6 +8,7 @@
 #include "fonttext.h"
 #include "organisationmodel.h"
 #include "planreminder.h"
+#include "settingswindows.h"
 #include "shellicons.h"
 #include "texts.h"
 #include "tfclient.h"
@@ -51,6 +52,7 @@ BoardWiring::BoardWiring(ClientCore &core, QObject *parent)
     wireCore();
     wireMenu();
     wireBoard();
+    registerSettingsWindows(m_shell, m_core, *m_board, m_model);
 }
 
 BoardWiring::~BoardWiring() = default;

@@ -1,6 +1,7 @@
 #include "boardwiring.h"
 #include "clientapplication.h"
 #include "clientcore.h"
+#include "messagewindows.h"
 #include "texts.h"
 
 #include <QCommandLineParser>
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
 
     ClientCore core;
     BoardWiring wiring(core);
+    registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
     wiring.start();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the client as a user sees it: screenshots/<subject>-<zh|en>.png for the subjects
-# board, alert, tray-menu, translucent and transparent. Runs its own X display (Xvfb) with a tray
+# board, alert, tray-menu, translucent, transparent, message-reader, send-message, picker-tree,
+# picker-online, picker-group and history-viewer. Runs its own X display (Xvfb) with a tray
 # host (trayer) and a compositor (xcompmgr), a server on loopback with the demo organisation and
 # plans of every state, and clients with settings folders of their own. Window issues add their
 # subjects in take_subjects below.
@@ -74,9 +75,8 @@ pids+=($!)
 for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
 
 # --- one client per subject and language ---
-# client LANG [FormStore values...]: a client of its own with the demo user logged in.
-client_pid=
-start_client() {
+# prepare_client LANG [FormStore values...]: settings folders of its own, the demo user remembered.
+prepare_client() {
     local lang=$1 home=$work/client-$1
     shift
     rm -rf "$home"
@@ -92,7 +92,12 @@ start_client() {
     chmod 600 "$home/config/Vellum/Client.conf"
     export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
     printf '%s\n' "$password" | "$build/Client/Client" --prepare-login 127.0.0.1 "$port" liwei
-    "$build/Client/Client" >"$home/client.log" 2>&1 &
+}
+# start_client LANG [FormStore values...]: a client of its own with the demo user logged in.
+client_pid=
+start_client() {
+    prepare_client "$@"
+    "$build/Client/Client" >"$work/client-$1/client.log" 2>&1 &
     client_pid=$!
     pids+=($client_pid)
     sleep 5
@@ -127,6 +132,80 @@ take_subjects() {
     stop_client
 }
 
+# The settings, account, colour and shared-file windows: login, settings-<page>, account, about,
+# user-detail, colour, file-list (after sharing two files) and file-upload.
+mkdir -p "$work/share"
+printf 'Q3 plan\n' > "$work/share/季度计划.txt"
+head -c 24576 /dev/urandom > "$work/share/Budget 2026.xlsx"
+take_settings_subjects() {
+    prepare_client "$1"
+    "$build/Client/ui/settings/settingsgallery" "$out" "$1" "$work/share/季度计划.txt" "$work/share/Budget 2026.xlsx" \
+        2>"$work/client-$1/gallery.log"
+}
+
+# The message windows: the reader opened from the tray, a reply with the recipient picker in its
+# three views, and the history viewer opened from the reader.
+window_shot() { # window_shot NAME TITLE-REGEX
+    local id
+    id=$(xdotool search --sync --onlyvisible --name "$2" | tail -n 1)
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    sleep 0.5
+    import -window "$id" "$out/$1.png"
+    echo "screenshots: $out/$1.png"
+}
+queue_messages() { # messages waiting for liwei, delivered at his next login
+    python3 - "$server/Tarnly.db" <<'PY'
+import datetime, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+now = datetime.datetime.now()
+messages = [  # minutes ago, from, title, content, attachment (true name, stored name), plan
+    (50, "Anna Berg", "季度报告 Quarterly report", "报告初稿已经写好，请在<b>周五</b>前审阅。\nThe draft is ready: please review it by <b>Friday</b>.",
+     ("报告初稿.docx", "20260101090000123m"), 0),
+    (20, "Mei Chen", "Release 2.1", "Release notes & checklist: see the attached list.", None, 0),
+    (5, "系统", "新计划 New plan", "Tom Field 给您安排了计划：客户回访", None, 1),
+]
+for minutes, sender, title, content, attachment, plan in messages:
+    when = (now - datetime.timedelta(minutes=minutes)).strftime("%Y-%m-%d %H:%M:%S")
+    true_name, stored = attachment or ("", "")
+    db.execute("INSERT INTO TMsg (toObj, fromObj, SendDate, type, Title, Content, truefilename, filename, isread,"
+               " PlanID, LogID) VALUES (1, ?, ?, 1, ?, ?, ?, ?, 0, ?, 0)",
+               (sender, when, title, content, true_name, stored, plan))
+db.commit()
+PY
+}
+take_message_subjects() {
+    local lang=$1 reader=消息 send=消息发送 picker=选择用户 history=消息管理
+    [ "$lang" = en ] && reader=Message send='Send Message' picker='Select Users' history='Message Manager'
+    queue_messages
+    start_client "$lang"
+    xdotool mousemove $((width - 120 + 14)) $((height - 14)) click --repeat 2 --delay 100 1
+    sleep 2
+    window_shot "message-reader-$lang" "^$reader\$"
+    xdotool key alt+r
+    sleep 1
+    window_shot "send-message-$lang" "^$send\$"
+    xdotool key shift+Tab space
+    sleep 1
+    xdotool key Down space
+    window_shot "picker-tree-$lang" "^$picker\$"
+    xdotool key Tab Tab space
+    sleep 0.5
+    window_shot "picker-online-$lang" "^$picker\$"
+    xdotool key Tab space
+    sleep 0.5
+    window_shot "picker-group-$lang" "^$picker\$"
+    xdotool key Escape
+    sleep 0.5
+    xdotool key Escape
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^$reader\$" | tail -n 1)" 2>/dev/null || true
+    xdotool key alt+a
+    sleep 1
+    window_shot "history-viewer-$lang" "^$history\$"
+    stop_client
+}
+
 for lang in zh en; do
     take_subjects "$lang"
+    take_message_subjects "$lang"
+    take_settings_subjects "$lang"
 done

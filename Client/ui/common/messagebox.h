@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Message boxes that open without a nested event loop: they show and return; an answer comes
+// back through the callback.
+namespace common {
+
+void showMessage(QWidget *parent, const QString &title, const QString &text,
+                 QMessageBox::Icon icon = QMessageBox::Information);
+
+// answer(true) for OK / Yes.
+void askQuestion(QWidget *parent, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                 std::function<void(bool yes)> answer);
+
+} // namespace common

@@ -1,0 +1,59 @@
+#include "inputbox.h"
+#include "resultlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+TEST(InputBox, LimitsTheTextAndHandsItOverOnOk)
+{
+    QString answer;
+    QWidget *box = ShowMyInputBox(nullptr, "输入", "您要将当前的状态更改为：", 20, "确定", "取消",
+                                  [&](const QString &text) { answer = text; });
+    auto *edit = box->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->maxLength(), 20);
+    edit->setText("开会中");
+    static_cast<QDialog *>(box)->accept();
+    EXPECT_EQ(answer, "开会中");
+}
+
+TEST(ResultList, SortsWithTheFlipRuleAndExportsAndPrintsTheShownOrder)
+{
+    ResultList list;
+    list.setColumns({"编号", "主题"});
+    list.setRows({{"10", "乙"}, {"9", "甲"}, {"100", "丙"}});
+    int activated = -1;
+    QObject::connect(&list, &ResultList::rowActivated, [&](int row) { activated = row; });
+
+    list.sortByColumn(0);
+    EXPECT_EQ(list.shownOrder(), (QList<int>{1, 0, 2})); // numbers as numbers
+    list.sortByColumn(0);
+    EXPECT_EQ(list.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list.shownOrder(), (QList<int>{2, 0, 1}));
+    list.sortByColumn(1);
+    EXPECT_EQ(list.sortOrder(), Qt::AscendingOrder);
+
+    QTreeWidget *view = list.view();
+    emit view->itemDoubleClicked(view->topLevelItem(0), 0);
+    EXPECT_EQ(activated, list.shownOrder().first());
+
+    QTemporaryDir dir;
+    const ExportOutcome exported = list.exportTo("查询结果", dir.path(), [](const QString &) { return false; });
+    EXPECT_TRUE(QFile::exists(exported.path));
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("list.pdf"));
+    list.print(printer, "查询结果");
+    EXPECT_GT(QFile(dir.filePath("list.pdf")).size(), 0);
+}
+
+} // namespace
