@@ -147,8 +147,12 @@ take_settings_subjects() {
 # three views, and the history viewer opened from the reader.
 window_shot() { # window_shot NAME TITLE-REGEX
     local id
-    id=$(xdotool search --sync --onlyvisible --name "$2" | tail -n 1)
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "$2" | tail -n 1) || true
+    if [ -z "$id" ]; then
+        echo "screenshots: no window '$2' for $1" >&2
+        return 0
+    fi
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
     sleep 0.5
     import -window "$id" "$out/$1.png"
     echo "screenshots: $out/$1.png"
@@ -180,13 +184,16 @@ take_message_subjects() {
     start_client "$lang"
     xdotool mousemove $((width - 120 + 14)) $((height - 14)) click --repeat 2 --delay 100 1
     sleep 2
+    xdotool key space
+    sleep 0.5
     window_shot "message-reader-$lang" "^$reader\$"
     xdotool key alt+r
     sleep 1
     window_shot "send-message-$lang" "^$send\$"
     xdotool key shift+Tab space
     sleep 1
-    xdotool key Down space
+    xdotool key space asterisk
+    sleep 0.5
     window_shot "picker-tree-$lang" "^$picker\$"
     xdotool key Tab Tab space
     sleep 0.5
@@ -196,8 +203,10 @@ take_message_subjects() {
     window_shot "picker-group-$lang" "^$picker\$"
     xdotool key Escape
     sleep 0.5
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$send\$" | tail -n 1)" 2>/dev/null || true
     xdotool key Escape
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^$reader\$" | tail -n 1)" 2>/dev/null || true
+    sleep 0.5
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$reader\$" | tail -n 1)" 2>/dev/null || true
     xdotool key alt+a
     sleep 1
     window_shot "history-viewer-$lang" "^$history\$"

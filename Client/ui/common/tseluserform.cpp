@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -243,5 +244,7 @@ void TSelUserForm::showDetails(int userId)
         m_core.text(514) + QStringLiteral(": ") + user->LocalIP.text(),
         m_core.text(515) + QStringLiteral(": ") + user->ToolTips.text(),
     };
-    common::showMessage(this, m_core.text(511).remove(QStringLiteral("(&C)")), lines.join(u'\n'));
+    // The menu caption without its accelerator: "查看详细资料(&C)", "&Details".
+    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&"));
+    common::showMessage(this, m_core.text(511).remove(accelerator), lines.join(u'\n'));
 }

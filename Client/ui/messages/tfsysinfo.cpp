@@ -31,6 +31,7 @@ TFSysInfo::TFSysInfo(ClientCore &core, Actions actions, QWidget *parent)
     , m_time(new QLabel)
     , m_content(new SafeBrowser)
     , m_plan(new QPushButton(core.text(185)))
+    , m_next(new QPushButton(QStringLiteral(">")))
 {
     setWindowTitle(core.text(165));
     m_account->setReadOnly(true);
@@ -49,16 +50,15 @@ TFSysInfo::TFSysInfo(ClientCore &core, Actions actions, QWidget *parent)
     titleLayout->addWidget(m_content, 1);
 
     auto *close = new QPushButton(core.text(183));
-    auto *next = new QPushButton(QStringLiteral(">"));
     auto *all = new QPushButton(core.text(184));
     auto *reply = new QPushButton(core.text(187));
-    next->setFixedWidth(36);
+    m_next->setFixedWidth(36);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(all);
     buttons->addWidget(m_plan);
     buttons->addStretch();
     buttons->addWidget(reply);
-    buttons->addWidget(next);
+    buttons->addWidget(m_next);
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
@@ -69,7 +69,7 @@ TFSysInfo::TFSysInfo(ClientCore &core, Actions actions, QWidget *parent)
     m_plan->setVisible(false);
 
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    connect(next, &QPushButton::clicked, this, &TFSysInfo::btnNextClick);
+    connect(m_next, &QPushButton::clicked, this, &TFSysInfo::btnNextClick);
     connect(all, &QPushButton::clicked, this, [this] {
         if (m_actions.openHistory)
             m_actions.openHistory();
@@ -81,8 +81,10 @@ TFSysInfo::TFSysInfo(ClientCore &core, Actions actions, QWidget *parent)
 void TFSysInfo::showEvent(QShowEvent *event)
 {
     // Opened from the tray: the first waiting message.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         btnNextClick();
+        m_next->setFocus(); // space steps on
+    }
     QWidget::showEvent(event);
 }
 

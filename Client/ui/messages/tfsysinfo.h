@@ -63,4 +63,5 @@ private:
     QLabel *m_time;
     SafeBrowser *m_content;
     QPushButton *m_plan;
+    QPushButton *m_next;
 };

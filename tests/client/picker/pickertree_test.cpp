@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <string>
+
 using namespace picker;
 
 namespace {
@@ -66,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{1, 0, {2}, {2, 5}},
                     ViewCase{0, 1, {2}, {2, 5}},
                     ViewCase{3, 3, {1, 2, 3, 4}, {}},
-                    ViewCase{2, 3, {2, 3}, {}}));
+                    ViewCase{2, 3, {2, 3}, {}}),
+    [](const testing::TestParamInfo<ViewCase> &info) {
+        return "role" + std::to_string(info.param.roleId) + "_type" + std::to_string(info.param.typeId);
+    });
 
 TEST(RecipientPicker, TreeNestsDepartmentsAndCollapsesParents)
 {
