@@ -263,6 +263,18 @@ std::optional<TUserTable::KeepAlive> TUserTable::keepAlive(const std::shared_ptr
     return result;
 }
 
+std::shared_ptr<TClientConnection> TUserTable::endSession(int userId)
+{
+    QMutexLocker locker(&m_lock);
+    TUserEntry *entry = entryById(userId);
+    if (!entry || !entry->connection)
+        return nullptr;
+    std::shared_ptr<TClientConnection> connection = entry->connection;
+    connection->setLoggedInUserId(0);
+    markOffline(*entry);
+    return connection;
+}
+
 std::optional<int> TUserTable::disconnect(const TClientConnection *connection)
 {
     QMutexLocker locker(&m_lock);

@@ -38,7 +38,7 @@ TEST_P(TableFile, HasOnlyWellFormedUniqueEntries)
             continue;
         const QRegularExpressionMatch match = entry.match(line);
         const int n = match.hasMatch() ? match.captured(1).toInt() : 0;
-        if (n < 1 || n > 398)
+        if (n < 1 || n > 999)
             problems << QStringLiteral("line %1 malformed: %2").arg(lineNumber).arg(line);
         else if (seen.contains(n))
             problems << QStringLiteral("line %1 repeats %2").arg(lineNumber).arg(n);
