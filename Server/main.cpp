@@ -105,12 +105,16 @@ int main(int argc, char *argv[])
                                        QStringLiteral("folder"));
     const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without window and tray."));
     parser.addOptions({helpOption, dirOption, headlessOption});
-    if (!parser.parse(adminAt < 0 ? arguments : arguments.mid(0, adminAt)) || !parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText() + u'\n' + AdminCommand::helpText()));
+    const bool parsed = parser.parse(adminAt < 0 ? arguments : arguments.mid(0, adminAt)) && parser.positionalArguments().isEmpty();
+    const QString help = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Server")) + u'\n' + AdminCommand::helpText();
+    if (!parsed) {
+        const QString error = parser.errorText().isEmpty() ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().join(u' ')
+                                                           : parser.errorText();
+        std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(help));
         return AdminCommand::Usage;
     }
     if (parser.isSet(helpOption)) {
-        std::printf("%s\n%s", qPrintable(parser.helpText()), qPrintable(AdminCommand::helpText()));
+        std::printf("%s", qPrintable(help));
         return 0;
     }
     const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();

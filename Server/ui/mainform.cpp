@@ -187,10 +187,7 @@ void TMainForm::buildTray()
     CoolTrayIcon = new QSystemTrayIcon(serverpictures::trayIcon(false), this);
     CoolTrayIcon->setToolTip(QStringLiteral("Server"));
     PopMenuTray = new QMenu(this);
-    QAction *open = PopMenuTray->addAction(text(347), this, &TMainForm::showMainWindow);
-    QFont bold = open->font();
-    bold.setBold(true); // the default item
-    open->setFont(bold);
+    PopMenuTray->setDefaultAction(PopMenuTray->addAction(text(347), this, &TMainForm::showMainWindow));
     QAction *X1 = PopMenuTray->addAction(text(310));
     connect(X1, &QAction::triggered, this, [this] {
         m_quitting = true;
