@@ -267,8 +267,19 @@ TEST_F(ServerWindows, AdministrationActsThroughItsDialogs)
     window.NNewJobOrLevelClick();
     EXPECT_EQ(window.LVJobs->topLevelItemCount(), 2);
 
+    // Drops: a user onto a department moves him; a department never goes below itself.
     window.PageControl1->setCurrentWidget(window.TSStruct);
     window.selectBranch(2);
+    window.LVUsers->topLevelItem(0)->setSelected(true);
+    window.moveEmployeeTo(window.TVBranchs->topLevelItem(0));
+    EXPECT_EQ(server->context().users().byId(1)->BranchID, 1);
+    EXPECT_EQ(window.LVUsers->topLevelItemCount(), 0);
+    shown.clear();
+    window.selectBranch(1);
+    window.moveBranchTo(window.TVBranchs->topLevelItem(0)->child(0));
+    EXPECT_EQ(shown, QStringList{text(113) + u'|' + text(655)});
+
+    window.selectBranch(1);
     window.LVUsers->topLevelItem(0)->setSelected(true);
     window.NDelEmployeeClick();
     EXPECT_EQ(window.LVUsers->topLevelItemCount(), 0);
