@@ -11,11 +11,6 @@ enum : int {
     Delete = 45,
     LoginName = 189,
     Password = 190,
-    ConfirmPassword = 240,
-    BoardNo = 248,
-    BoardYes = 392,
-    DisplayName = 280,
-    StateStop = 74,
     InputCaption = 161,
     AccountProperties = 348,
     NewDepartment = 349,
@@ -30,15 +25,8 @@ enum : int {
     Levels = 358,
     ConfirmDeleteRecord = 359,
     InUse = 360,
-    Code = 361,
-    JobAndRights = 362,
-    JobName = 363,
-    LevelName = 364,
     SendRights = 365,
     New = 366,
-    Job = 389,
-    MessageRight = 390,
-    BoardRight = 391,
 
     // Texts of our own.
     NoSuchDepartment = 650,
@@ -57,7 +45,6 @@ enum : int {
     BoardOutOfRange = 663,
     ServerTold = 664,
     Reloaded = 665,
-    NoSuchName = 666,
 };
 
 } // namespace adminText
