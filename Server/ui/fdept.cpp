@@ -14,6 +14,7 @@
 #include "serverlog.h"
 #include "texts.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -354,8 +355,13 @@ void TFDept::NNewEmployeeClick()
         return;
     UserRow row = form.user();
     row.deptId = branchId;
-    if (report(m_admin.users.add(row, form.password())))
-        rebuildTree(branchId);
+    const AdminResult added = m_admin.users.add(row, form.password());
+    if (!report(added))
+        return;
+    // A new account shows its job and level until the next reload adds the group.
+    const QString toolTips = form.CBJob->currentText() + u'/' + form.CBLevel->currentText();
+    m_control.context().users().update(added.id, [&toolTips](Employee &user) { user.ToolTips.set(toolTips); });
+    rebuildTree(branchId);
 }
 
 void TFDept::NEditEmployeeClick()

@@ -244,6 +244,13 @@ TEST_F(ServerWindows, AdministrationActsThroughItsDialogs)
     prompts.run = [&](QDialog &dialog) {
         if (auto *form = qobject_cast<TBranchForm *>(&dialog))
             form->EDBranchName->setText(branchName);
+        if (auto *form = qobject_cast<TEmployeeForm *>(&dialog)) {
+            form->EDLoginName->setText(QStringLiteral("carl"));
+            form->EDTrueName->setText(QStringLiteral("Carl"));
+            for (QComboBox *box : {form->CBJob, form->CBLevel, form->cbSend})
+                box->setCurrentIndex(0);
+            return form->BTOK->isEnabled();
+        }
         return true;
     };
     prompts.confirm = [](const QString &, const QString &) { return true; };
@@ -267,6 +274,20 @@ TEST_F(ServerWindows, AdministrationActsThroughItsDialogs)
     window.NNewJobOrLevelClick();
     EXPECT_EQ(window.LVJobs->topLevelItemCount(), 2);
 
+    // A new account: hashed empty password, no announcement right chosen, job and level shown.
+    window.PageControl1->setCurrentWidget(window.TSStruct);
+    window.selectBranch(1);
+    window.NNewEmployeeClick();
+    ASSERT_EQ(window.LVUsers->topLevelItemCount(), 1);
+    EXPECT_EQ(window.LVUsers->topLevelItem(0)->text(2), QStringLiteral("Manager/All"));
+    ASSERT_TRUE(server->runSql([](DbSession &db) {
+        QSqlQuery row = db.exec(QStringLiteral("SELECT Psw,BoardID,DeptID FROM TUser WHERE UserCode='carl'"));
+        ASSERT_TRUE(row.next());
+        EXPECT_TRUE(passwords::verify(QString(), row.value(0).toString()).ok);
+        EXPECT_EQ(row.value(1).toInt(), -1);
+        EXPECT_EQ(row.value(2).toInt(), 1);
+    }));
+
     // Drops: a user onto a department moves him; a department never goes below itself.
     window.PageControl1->setCurrentWidget(window.TSStruct);
     window.selectBranch(2);
@@ -274,15 +295,18 @@ TEST_F(ServerWindows, AdministrationActsThroughItsDialogs)
     window.moveEmployeeTo(window.TVBranchs->topLevelItem(0));
     EXPECT_EQ(server->context().users().byId(1)->BranchID, 1);
     EXPECT_EQ(window.LVUsers->topLevelItemCount(), 0);
+    window.selectBranch(1);
+    EXPECT_EQ(window.LVUsers->topLevelItemCount(), 2);
     shown.clear();
     window.selectBranch(1);
     window.moveBranchTo(window.TVBranchs->topLevelItem(0)->child(0));
     EXPECT_EQ(shown, QStringList{text(113) + u'|' + text(655)});
 
     window.selectBranch(1);
-    window.LVUsers->topLevelItem(0)->setSelected(true);
+    for (int i = 0; i < window.LVUsers->topLevelItemCount(); ++i)
+        window.LVUsers->topLevelItem(i)->setSelected(window.LVUsers->topLevelItem(i)->text(0) == QStringLiteral("ann"));
     window.NDelEmployeeClick();
-    EXPECT_EQ(window.LVUsers->topLevelItemCount(), 0);
+    EXPECT_EQ(window.LVUsers->topLevelItemCount(), 1);
     EXPECT_FALSE(server->context().users().byId(1));
 }
 
