@@ -13,6 +13,7 @@
 #include "texts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -124,9 +125,13 @@ int main(int argc, char *argv[])
         return runAdmin(argc, argv, folder, arguments.mid(adminAt + 1));
 
     // Headless: no window and no tray, and the log also goes to standard error.
-    const bool headless = parser.isSet(headlessOption) || !hasDisplay();
+    bool headless = parser.isSet(headlessOption) || !hasDisplay();
+    // A display that cannot be reached leaves the server headless instead of ending it.
+    if (!headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
     std::unique_ptr<QCoreApplication> app =
         headless ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    headless = headless || QGuiApplication::platformName() == QLatin1String("offscreen");
     QCoreApplication::setApplicationName(QStringLiteral("Tarnly(Server)"));
 
     // One server per machine: a second copy ends at once, silently.

@@ -32,7 +32,6 @@ public:
     AdminScope(Runner runner, int languageBase, AdminObserver *observer = nullptr);
 
     QString text(int n) const;
-    int languageBase() const { return m_languageBase; }
 
     // Runs a change in one transaction; it returns the id to report and refuses by throwing
     // AdminRefusal. A committed change is passed on to the observer.
