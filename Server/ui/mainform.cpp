@@ -318,7 +318,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_control.stop(true);
-    if (m_closeFlag() == QLatin1String("1")) {
+    // Without a tray icon a hidden window could never be shown again.
+    if (m_closeFlag() == QLatin1String("1") || !CoolTrayIcon->isVisible()) {
         event->accept();
         QCoreApplication::quit();
         return;
