@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,7 +297,13 @@ TEST_F(ServerWindows, AdministrationActsThroughItsDialogs)
     EXPECT_EQ(server->context().users().byId(1)->BranchID, 1);
     EXPECT_EQ(window.LVUsers->topLevelItemCount(), 0);
     window.selectBranch(1);
-    EXPECT_EQ(window.LVUsers->topLevelItemCount(), 2);
+    ASSERT_EQ(window.LVUsers->topLevelItemCount(), 2);
+    // Each column click flips the order; the first sorts ascending.
+    const auto firstCode = [&] { return window.LVUsers->topLevelItem(0)->text(0); };
+    emit window.LVUsers->header()->sectionClicked(0);
+    EXPECT_EQ(firstCode(), QStringLiteral("ann"));
+    emit window.LVUsers->header()->sectionClicked(0);
+    EXPECT_EQ(firstCode(), QStringLiteral("carl"));
     shown.clear();
     window.selectBranch(1);
     window.moveBranchTo(window.TVBranchs->topLevelItem(0)->child(0));
