@@ -143,11 +143,11 @@ int main(int argc, char *argv[])
     folderLock.tryLock(0);
 
     raiseFileLimit();
-    TServerLog log(folder);
+    ServerLog log(folder);
     log.setMirrorToStderr(headless);
     const TServerConfig config = TServerConfig::load(TServerConfig::iniPath(folder));
     const int languageBase = texts::systemLanguageBase();
-    TServerControl control(config, languageBase, log);
+    ServerControl control(config, languageBase, log);
     LiveOrganisation organisation(control.context(), [&control](const DbOperation &operation) { return control.database().runMain(operation); });
 
     std::unique_ptr<TMainForm> window;

@@ -28,6 +28,6 @@ for language in zh:10000 en:20000; do
     name=${language%%:*}
     base=${language##*:}
     mkdir -p -m 700 "$scratch/$name"
-    TMPDIR=$scratch/$name XDG_RUNTIME_DIR=$scratch/$name "$build/tests/serverui/server_screenshots" "$base" "$out/server-$name-"
+    TMPDIR=$scratch/$name XDG_RUNTIME_DIR=$scratch/$name "$build/tests/server/ui/server_screenshots" "$base" "$out/server-$name-"
 done
 ls "$out"/server-*.png

@@ -86,7 +86,7 @@ int AdminCommand::run(const QStringList &arguments, QTextStream &in)
     }
 
     const TServerConfig config = TServerConfig::load(TServerConfig::iniPath(m_folder));
-    TServerLog log(m_folder);
+    ServerLog log(m_folder);
     ServerDatabase database(config);
     database.setLogSink([&log](const QString &line) { log.write(line); });
     if (const DbResult prepared = database.prepareSchema(); !prepared) {

@@ -19,11 +19,11 @@ QString AdminScope::text(int n) const
     return texts::text(m_languageBase, n);
 }
 
-AdminResult AdminScope::change(const std::function<int(DbSession &)> &operation)
+AdminResult AdminScope::change(const std::function<int(DbContext &)> &operation)
 {
     int id = 0;
     std::optional<QString> refusal;
-    const DbResult result = m_runner([&](DbSession &db) {
+    const DbResult result = m_runner([&](DbContext &db) {
         DbTransaction transaction(db);
         try {
             id = operation(db);
@@ -45,7 +45,7 @@ AdminResult AdminScope::change(const std::function<int(DbSession &)> &operation)
 AdminResult AdminScope::read(const DbOperation &operation)
 {
     std::optional<QString> refusal;
-    const DbResult result = m_runner([&](DbSession &db) {
+    const DbResult result = m_runner([&](DbContext &db) {
         try {
             operation(db);
         } catch (const AdminRefusal &refused) {

@@ -3,7 +3,7 @@
 #include "adminresult.h"
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QString>
 #include <QVector>
@@ -35,7 +35,7 @@ public:
 
     // Runs a change in one transaction; it returns the id to report and refuses by throwing
     // AdminRefusal. A committed change is passed on to the observer.
-    AdminResult change(const std::function<int(DbSession &)> &operation);
+    AdminResult change(const std::function<int(DbContext &)> &operation);
     // Runs reads without a transaction; they may refuse too.
     AdminResult read(const DbOperation &operation);
     void endSessions(const QVector<int> &userIds);

@@ -10,19 +10,19 @@
 
 namespace {
 
-bool nameTaken(DbSession &db, const QString &name)
+bool nameTaken(DbContext &db, const QString &name)
 {
     QSqlQuery query = db.exec(QStringLiteral("SELECT DeptID FROM TDept WHERE DeptName=?"), {name});
     return query.next();
 }
 
-bool departmentExists(DbSession &db, int id)
+bool departmentExists(DbContext &db, int id)
 {
     QSqlQuery query = db.exec(QStringLiteral("SELECT DeptID FROM TDept WHERE DeptID=? AND isDel=0"), {id});
     return query.next();
 }
 
-QHash<int, int> parents(DbSession &db)
+QHash<int, int> parents(DbContext &db)
 {
     QHash<int, int> parentOf;
     QSqlQuery query = db.exec(QStringLiteral("SELECT DeptID,PID FROM TDept"));
@@ -31,7 +31,7 @@ QHash<int, int> parents(DbSession &db)
     return parentOf;
 }
 
-QVector<int> usersOf(DbSession &db, const QVector<int> &departments)
+QVector<int> usersOf(DbContext &db, const QVector<int> &departments)
 {
     QVector<int> users;
     for (const int department : departments) {
@@ -57,13 +57,13 @@ QString DepartmentAdmin::cleanName(const QString &name) const
     return clean;
 }
 
-void DepartmentAdmin::requireExisting(DbSession &db, int id) const
+void DepartmentAdmin::requireExisting(DbContext &db, int id) const
 {
     if (!departmentExists(db, id))
         throw AdminRefusal{m_scope.text(adminText::NoSuchDepartment) + QString::number(id)};
 }
 
-QVector<int> DepartmentAdmin::subtree(DbSession &db, int id)
+QVector<int> DepartmentAdmin::subtree(DbContext &db, int id)
 {
     const QHash<int, int> parentOf = parents(db);
     QVector<int> found{id};
@@ -82,7 +82,7 @@ QVector<int> DepartmentAdmin::subtree(DbSession &db, int id)
 
 AdminResult DepartmentAdmin::add(const QString &name, int parentId)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         const QString clean = cleanName(name);
         if (parentId != 0)
             requireExisting(db, parentId);
@@ -100,7 +100,7 @@ AdminResult DepartmentAdmin::add(const QString &name, int parentId)
 
 AdminResult DepartmentAdmin::rename(int id, const QString &name)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         const QString clean = cleanName(name);
         requireExisting(db, id);
         if (nameTaken(db, clean))
@@ -112,7 +112,7 @@ AdminResult DepartmentAdmin::rename(int id, const QString &name)
 
 AdminResult DepartmentAdmin::move(int id, int parentId)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         if (parentId != 0)
             requireExisting(db, parentId);
@@ -128,7 +128,7 @@ AdminResult DepartmentAdmin::remove(int id)
     // The sessions end before any record goes, and outside the transaction, so that no
     // broadcast holds the database's write lock.
     QVector<int> users;
-    const AdminResult found = m_scope.read([&](DbSession &db) {
+    const AdminResult found = m_scope.read([&](DbContext &db) {
         requireExisting(db, id);
         users = usersOf(db, subtree(db, id));
     });
@@ -136,7 +136,7 @@ AdminResult DepartmentAdmin::remove(int id)
         return found;
     m_scope.endSessions(users);
 
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         const QVector<int> departments = subtree(db, id);
         static const QStringList statements{

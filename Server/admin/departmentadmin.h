@@ -6,7 +6,7 @@
 #include <QVector>
 
 class AdminScope;
-class DbSession;
+class DbContext;
 
 // Departments: add, rename, move and delete with everything below them.
 class DepartmentAdmin
@@ -28,11 +28,11 @@ public:
     AdminResult remove(int id);
 
     // The department and every department below it, parents before children.
-    static QVector<int> subtree(DbSession &db, int id);
+    static QVector<int> subtree(DbContext &db, int id);
 
 private:
     QString cleanName(const QString &name) const;
-    void requireExisting(DbSession &db, int id) const;
+    void requireExisting(DbContext &db, int id) const;
 
     AdminScope &m_scope;
 };

@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-LiveOrganisation::LiveOrganisation(TServerContext &context, AdminScope::Runner runner)
+LiveOrganisation::LiveOrganisation(ServerContext &context, AdminScope::Runner runner)
     : m_context(context)
     , m_runner(std::move(runner))
 {
@@ -16,14 +16,14 @@ LiveOrganisation::LiveOrganisation(TServerContext &context, AdminScope::Runner r
 
 void LiveOrganisation::endSessions(const QVector<int> &userIds)
 {
-    const TPresence presence(m_context);
+    const Presence presence(m_context);
     for (const int userId : userIds) {
-        const std::shared_ptr<TClientConnection> connection = m_context.users().endSession(userId);
+        const std::shared_ptr<ClientConnection> connection = m_context.users().endSession(userId);
         if (!connection)
             continue;
         // The user hears his own "Stop" first; his connection then serves nobody.
-        connection->send(TPresence::stateMessage(userId, TUserTable::kStop, false));
-        presence.broadcastState(userId, TUserTable::kStop, false);
+        connection->send(Presence::stateMessage(userId, UserTable::kStop, false));
+        presence.broadcastState(userId, UserTable::kStop, false);
     }
 }
 
@@ -36,15 +36,15 @@ void LiveOrganisation::organisationChanged()
 
 DbResult LiveOrganisation::reload()
 {
-    TOrganisation organisation;
-    const DbResult loaded = m_runner([&](DbSession &db) { organisation = TOrganisation::load(db); });
+    Organisation organisation;
+    const DbResult loaded = m_runner([&](DbContext &db) { organisation = Organisation::load(db); });
     if (!loaded)
         return loaded;
     QSet<int> kept;
-    for (const TUserEntry &entry : organisation.users)
+    for (const UserEntry &entry : organisation.users)
         kept.insert(entry.record.ID);
     QVector<int> gone;
-    for (const TOnlineUser &online : m_context.users().onlineUsers(TUserTable::Order::TableOrder)) {
+    for (const OnlineUser &online : m_context.users().onlineUsers(UserTable::Order::TableOrder)) {
         if (!kept.contains(online.record.ID))
             gone.append(online.record.ID);
     }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class TServerContext;
+class ServerContext;
 
 // The running server's side of the administration: the organisation in memory follows the
 // database, and a removed user's session ends before his record goes.
@@ -14,7 +14,7 @@ class LiveOrganisation : public AdminObserver
 {
 public:
     // runner: the main connection, from the main thread.
-    LiveOrganisation(TServerContext &context, AdminScope::Runner runner);
+    LiveOrganisation(ServerContext &context, AdminScope::Runner runner);
 
     void endSessions(const QVector<int> &userIds) override;
     void organisationChanged() override;
@@ -23,6 +23,6 @@ public:
     DbResult reload();
 
 private:
-    TServerContext &m_context;
+    ServerContext &m_context;
     AdminScope::Runner m_runner;
 };

@@ -52,7 +52,7 @@ QString NameListAdmin::kindText() const
     return m_scope.text(m_list == NameList::Jobs ? adminText::Jobs : m_list == NameList::Levels ? adminText::Levels : adminText::SendRights);
 }
 
-bool NameListAdmin::exists(DbSession &db, NameList list, int id)
+bool NameListAdmin::exists(DbContext &db, NameList list, int id)
 {
     QSqlQuery query = db.exec(sql("SELECT {I} FROM {T} WHERE {I}=?", tableOf(list)), {id});
     return query.next();
@@ -66,13 +66,13 @@ QString NameListAdmin::cleanName(const QString &name) const
     return clean;
 }
 
-void NameListAdmin::requireExisting(DbSession &db, int id) const
+void NameListAdmin::requireExisting(DbContext &db, int id) const
 {
     if (!exists(db, m_list, id))
         throw AdminRefusal{m_scope.text(tableOf(m_list).missingText) + QString::number(id)};
 }
 
-bool NameListAdmin::nameTaken(DbSession &db, const QString &name, int exceptId) const
+bool NameListAdmin::nameTaken(DbContext &db, const QString &name, int exceptId) const
 {
     QSqlQuery query = db.exec(sql("SELECT {I} FROM {T} WHERE {N}=? AND {I}<>?", tableOf(m_list)), {name, exceptId});
     return query.next();
@@ -81,7 +81,7 @@ bool NameListAdmin::nameTaken(DbSession &db, const QString &name, int exceptId) 
 AdminResult NameListAdmin::list(QVector<NamedRow> *rows)
 {
     rows->clear();
-    return m_scope.read([&](DbSession &db) {
+    return m_scope.read([&](DbContext &db) {
         QSqlQuery query = db.exec(sql("SELECT {I},{N} FROM {T} ORDER BY {I}", tableOf(m_list)));
         while (query.next())
             rows->append({query.value(0).toInt(), query.value(1).toString()});
@@ -90,7 +90,7 @@ AdminResult NameListAdmin::list(QVector<NamedRow> *rows)
 
 AdminResult NameListAdmin::add(const QString &name)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         const QString clean = cleanName(name);
         if (nameTaken(db, clean, 0))
             throw AdminRefusal{kindText() + QStringLiteral("：") + clean + u' ' + m_scope.text(adminText::AlreadyExists)};
@@ -102,7 +102,7 @@ AdminResult NameListAdmin::add(const QString &name)
 
 AdminResult NameListAdmin::rename(int id, const QString &name)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         const QString clean = cleanName(name);
         requireExisting(db, id);
         if (nameTaken(db, clean, id))
@@ -114,7 +114,7 @@ AdminResult NameListAdmin::rename(int id, const QString &name)
 
 AdminResult NameListAdmin::remove(int id)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         // NOT EXISTS: users without an entry (NULL) must not hide the users that have it.
         QSqlQuery unused = db.exec(sql("SELECT {I} FROM {T} WHERE {I}=? AND NOT EXISTS (SELECT 1 FROM TUser WHERE TUser.{U}={T}.{I})",

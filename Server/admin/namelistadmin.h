@@ -6,7 +6,7 @@
 #include <QVector>
 
 class AdminScope;
-class DbSession;
+class DbContext;
 
 // The name lists that users refer to by id: jobs and levels are maintained, the message
 // sending groups only read.
@@ -33,14 +33,14 @@ public:
     AdminResult remove(int id);
 
     // True when the list has an entry with this id.
-    static bool exists(DbSession &db, NameList list, int id);
+    static bool exists(DbContext &db, NameList list, int id);
     // "职位" or "安排权限": the word the refusals start with.
     QString kindText() const;
 
 private:
     QString cleanName(const QString &name) const;
-    void requireExisting(DbSession &db, int id) const;
-    bool nameTaken(DbSession &db, const QString &name, int exceptId) const;
+    void requireExisting(DbContext &db, int id) const;
+    bool nameTaken(DbContext &db, const QString &name, int exceptId) const;
 
     AdminScope &m_scope;
     const NameList m_list;

@@ -13,7 +13,7 @@ OrganisationQuery::OrganisationQuery(AdminScope &scope)
 AdminResult OrganisationQuery::departments(QVector<DepartmentRow> *rows)
 {
     rows->clear();
-    return m_scope.read([&](DbSession &db) {
+    return m_scope.read([&](DbContext &db) {
         QSqlQuery query = db.exec(QStringLiteral("SELECT DeptID,PID,DeptName,OrderNumber FROM TDept WHERE isDel=0 ORDER BY OrderNumber,DeptID"));
         while (query.next())
             rows->append({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(), query.value(3).toInt()});
@@ -23,7 +23,7 @@ AdminResult OrganisationQuery::departments(QVector<DepartmentRow> *rows)
 AdminResult OrganisationQuery::users(QVector<UserRow> *rows)
 {
     rows->clear();
-    return m_scope.read([&](DbSession &db) {
+    return m_scope.read([&](DbContext &db) {
         QSqlQuery query = db.exec(QStringLiteral("SELECT UserID,UserCode,UserName,DeptID,JobID,LevelID,SendID,BoardID FROM TUser "
                                                  "WHERE IsDel=0 ORDER BY ThePosition,UserID"));
         while (query.next())

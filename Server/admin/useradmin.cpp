@@ -20,13 +20,13 @@ UserRow rowFrom(const QSqlQuery &query)
 
 const QString kSelectRow = QStringLiteral("SELECT UserID,UserCode,UserName,DeptID,JobID,LevelID,SendID,BoardID FROM TUser WHERE UserID=?");
 
-std::optional<UserRow> readRow(DbSession &db, int id)
+std::optional<UserRow> readRow(DbContext &db, int id)
 {
     QSqlQuery query = db.exec(kSelectRow, {id});
     return query.next() ? std::optional(rowFrom(query)) : std::nullopt;
 }
 
-bool codeTaken(DbSession &db, const QString &code, int exceptId)
+bool codeTaken(DbContext &db, const QString &code, int exceptId)
 {
     QSqlQuery query = db.exec(QStringLiteral("SELECT UserID FROM TUser WHERE UserCode=? AND UserID<>?"), {code, exceptId});
     return query.next();
@@ -44,13 +44,13 @@ int UserAdmin::newPosition()
     return int(monotonicTicks());
 }
 
-void UserAdmin::requireExisting(DbSession &db, int id) const
+void UserAdmin::requireExisting(DbContext &db, int id) const
 {
     if (!readRow(db, id))
         throw AdminRefusal{m_scope.text(adminText::NoSuchAccount) + QString::number(id)};
 }
 
-void UserAdmin::requireDepartment(DbSession &db, int deptId) const
+void UserAdmin::requireDepartment(DbContext &db, int deptId) const
 {
     QSqlQuery department = db.exec(QStringLiteral("SELECT DeptID FROM TDept WHERE DeptID=? AND isDel=0"), {deptId});
     if (!department.next())
@@ -58,7 +58,7 @@ void UserAdmin::requireDepartment(DbSession &db, int deptId) const
 }
 
 // The checks of the account dialog's OK button and of the names it refers to.
-void UserAdmin::check(DbSession &db, UserRow &row, const UserRow *before) const
+void UserAdmin::check(DbContext &db, UserRow &row, const UserRow *before) const
 {
     row.code = row.code.trimmed().left(kCodeLength).trimmed();
     row.name = row.name.trimmed().left(kNameLength).trimmed();
@@ -87,7 +87,7 @@ void UserAdmin::check(DbSession &db, UserRow &row, const UserRow *before) const
 
 AdminResult UserAdmin::add(const UserRow &user, const QString &password)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         UserRow row = user;
         check(db, row, nullptr);
         row.id = db.nextKey(QStringLiteral("TUser"));
@@ -101,7 +101,7 @@ AdminResult UserAdmin::add(const UserRow &user, const QString &password)
 
 AdminResult UserAdmin::edit(int id, const UserChanges &changes)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         std::optional<UserRow> current = readRow(db, id);
         if (!current)
             throw AdminRefusal{m_scope.text(adminText::NoSuchAccount) + QString::number(id)};
@@ -124,7 +124,7 @@ AdminResult UserAdmin::edit(int id, const UserChanges &changes)
 
 AdminResult UserAdmin::move(int id, int deptId)
 {
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         requireDepartment(db, deptId);
         db.exec(QStringLiteral("UPDATE TUser SET DeptID=? WHERE UserID=?"), {deptId, id});
@@ -141,12 +141,12 @@ AdminResult UserAdmin::setPassword(int id, const QString &password)
 
 AdminResult UserAdmin::remove(int id)
 {
-    const AdminResult found = m_scope.read([&](DbSession &db) { requireExisting(db, id); });
+    const AdminResult found = m_scope.read([&](DbContext &db) { requireExisting(db, id); });
     if (!found)
         return found;
     m_scope.endSessions({id});
 
-    return m_scope.change([&](DbSession &db) {
+    return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         static const QStringList statements{
             QStringLiteral("DELETE FROM TPlan WHERE ToID=?"),
@@ -162,7 +162,7 @@ AdminResult UserAdmin::remove(int id)
 
 AdminResult UserAdmin::find(int id, UserRow *row)
 {
-    return m_scope.read([&](DbSession &db) {
+    return m_scope.read([&](DbContext &db) {
         const std::optional<UserRow> found = readRow(db, id);
         if (!found)
             throw AdminRefusal{m_scope.text(adminText::NoSuchAccount) + QString::number(id)};

@@ -7,7 +7,7 @@
 #include <optional>
 
 class AdminScope;
-class DbSession;
+class DbContext;
 
 // A user account as the administration reads and writes it; the stored password never
 // leaves the database.
@@ -59,9 +59,9 @@ public:
 
 private:
     // before: the row as stored, for an edit.
-    void check(DbSession &db, UserRow &row, const UserRow *before) const;
-    void requireExisting(DbSession &db, int id) const;
-    void requireDepartment(DbSession &db, int deptId) const;
+    void check(DbContext &db, UserRow &row, const UserRow *before) const;
+    void requireExisting(DbContext &db, int id) const;
+    void requireDepartment(DbContext &db, int deptId) const;
 
     AdminScope &m_scope;
 };

@@ -55,7 +55,7 @@ int idOf(const QTreeWidgetItem *item)
 
 } // namespace
 
-TFDept::TFDept(TServerControl &control, int languageBase, QWidget *parent)
+TFDept::TFDept(ServerControl &control, int languageBase, QWidget *parent)
     : QDialog(parent)
     , m_control(control)
     , m_languageBase(languageBase)
@@ -268,7 +268,7 @@ void TFDept::TVBranchsChange()
     const int branchId = selectedBranchId();
     if (branchId == 0)
         return;
-    const TUserTable &users = m_control.context().users();
+    const UserTable &users = m_control.context().users();
     const QVector<Employee> all = users.copyRange(0, users.size());
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
         if (it->BranchID != branchId)

@@ -13,7 +13,7 @@ class QMenu;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TServerControl;
+class ServerControl;
 
 // The organisation administration window: departments and their users, jobs, levels and the
 // message sending groups. Every change goes to the database at once and the organisation in
@@ -31,7 +31,7 @@ public:
         std::function<QString(const QString &caption, const QString &prompt, const QString &value)> input;
     };
 
-    TFDept(TServerControl &control, int languageBase, QWidget *parent = nullptr);
+    TFDept(ServerControl &control, int languageBase, QWidget *parent = nullptr);
     ~TFDept() override;
 
     void setPrompts(Prompts prompts) { m_prompts = std::move(prompts); }
@@ -102,7 +102,7 @@ private:
     bool report(const AdminResult &result);
     void sortUsers(int column);
 
-    TServerControl &m_control;
+    ServerControl &m_control;
     const int m_languageBase;
     LiveOrganisation m_live;
     OrganisationAdmin m_admin;

@@ -43,7 +43,7 @@ QLabel *valueLabel(QWidget *parent)
 
 } // namespace
 
-TMainForm::TMainForm(TServerControl &control, int languageBase, QWidget *parent)
+TMainForm::TMainForm(ServerControl &control, int languageBase, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_control(control)
     , m_languageBase(languageBase)
@@ -79,8 +79,8 @@ TMainForm::TMainForm(TServerControl &control, int languageBase, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(SBStart, &QToolButton::clicked, this, &TMainForm::SBStartClick);
     connect(SBStop, &QToolButton::clicked, this, &TMainForm::SBStopClick);
-    connect(&m_control, &TServerControl::stateChanged, this, &TMainForm::applyState);
-    connect(&m_control, &TServerControl::countsChanged, this, &TMainForm::refreshCounts);
+    connect(&m_control, &ServerControl::stateChanged, this, &TMainForm::applyState);
+    connect(&m_control, &ServerControl::countsChanged, this, &TMainForm::refreshCounts);
 
     // Logins and logouts happen on connection threads; the counts are read here, on the
     // main thread.
@@ -304,7 +304,7 @@ void TMainForm::applyState()
 
 void TMainForm::refreshCounts()
 {
-    TServerContext &context = m_control.context();
+    ServerContext &context = m_control.context();
     const bool running = m_control.isRunning();
     LblBranchCount->setText(QString::number(running ? context.departments().size() : 0));
     LblEmployeeCount->setText(QString::number(running ? context.users().size() : 0));

@@ -13,7 +13,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class TServerControl;
+class ServerControl;
 
 // The server's small window and its tray icon: state, counts, the database retry interval and
 // the way into the administration window. Starts hidden behind the tray icon.
@@ -22,7 +22,7 @@ class TMainForm : public QWidget
     Q_OBJECT
 
 public:
-    TMainForm(TServerControl &control, int languageBase, QWidget *parent = nullptr);
+    TMainForm(ServerControl &control, int languageBase, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Shows the tray icon; without a tray host the window itself is shown and false returned.
@@ -88,7 +88,7 @@ private:
     void refreshCounts();
     void openAdministrationWindow();
 
-    TServerControl &m_control;
+    ServerControl &m_control;
     const int m_languageBase;
     QTimer *m_countsTimer = nullptr;
     bool m_quitting = false;
