@@ -263,6 +263,18 @@ std::optional<UserTable::KeepAlive> UserTable::keepAlive(const std::shared_ptr<C
     return result;
 }
 
+std::shared_ptr<ClientConnection> UserTable::endSession(int userId)
+{
+    QMutexLocker locker(&m_lock);
+    UserEntry *entry = entryById(userId);
+    if (!entry || !entry->connection)
+        return nullptr;
+    std::shared_ptr<ClientConnection> connection = entry->connection;
+    connection->setLoggedInUserId(0);
+    markOffline(*entry);
+    return connection;
+}
+
 std::optional<int> UserTable::disconnect(const ClientConnection *connection)
 {
     QMutexLocker locker(&m_lock);

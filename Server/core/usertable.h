@@ -82,6 +82,10 @@ public:
     };
     std::optional<KeepAlive> keepAlive(const std::shared_ptr<ClientConnection> &connection, quint32 now);
 
+    // The administration removes the user: his connection, if he is online, loses him (it stays
+    // open, serving nobody) and is returned; the record is then offline.
+    std::shared_ptr<ClientConnection> endSession(int userId);
+
     // The user of this connection goes offline (connection ended); its id, if it had one.
     std::optional<int> disconnect(const ClientConnection *connection);
     // Online users silent for more than limit ticks go offline; their ids, last to first.
