@@ -116,7 +116,7 @@ void TLoginHandler::rehash(TSession &session, int userId, const QString &passwor
     const QString stored = passwords::hash(password);
     const DbResult result = session.context().runDatabase([&](DbSession &db) {
         db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {stored, userId});
-    });
+    }, DbAccess::Write);
     // When the database is away the login still stands; the next one tries again.
     if (result)
         session.context().users().setStoredPassword(userId, stored);

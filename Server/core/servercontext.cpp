@@ -11,11 +11,11 @@ TServerContext::TServerContext(TServerConfig config, int languageBase, TServerLo
 {
 }
 
-DbResult TServerContext::runDatabase(const DbOperation &operation) const
+DbResult TServerContext::runDatabase(const DbOperation &operation, DbAccess access) const
 {
     if (!m_database)
         return DbResult::failure(cantConnectText());
-    return m_database(operation);
+    return m_database(operation, access);
 }
 
 bool TServerContext::sendToUser(int userId, const QByteArray &message) const

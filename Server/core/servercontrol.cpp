@@ -39,7 +39,7 @@ TServerControl::TServerControl(const TServerConfig &config, int languageBase, TS
     , m_discovery(texts::text(languageBase, 393))
 {
     m_database->setLogSink([&log](const QString &line) { log.write(line); });
-    m_context.setDatabase([this](const DbOperation &operation) { return m_database->run(operation); });
+    m_context.setDatabase([this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); });
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &TServerControl::databaseLost, Qt::QueuedConnection);
 
     m_dispatcher.addFamily(std::make_unique<TSessionHandlers>(m_context));

@@ -8,6 +8,8 @@
 DbTransaction::DbTransaction(DbSession& session)
     : m_session(session)
 {
+    if (session.inTransaction())
+        return;
     const QString begin = session.dialect().beginWriteStatement();
     if (begin.isEmpty()) {
         if (!session.database().transaction())
@@ -16,17 +18,23 @@ DbTransaction::DbTransaction(DbSession& session)
         session.exec(begin);
     }
     m_open = true;
+    session.setInTransaction(true);
 }
 
 DbTransaction::~DbTransaction()
 {
-    if (m_open)
-        m_session.database().rollback();
+    if (!m_open)
+        return;
+    m_session.database().rollback();
+    m_session.setInTransaction(false);
 }
 
 void DbTransaction::commit()
 {
+    if (!m_open)
+        return;
     if (!m_session.database().commit())
         throw DbError(m_session.database().lastError().text());
     m_open = false;
+    m_session.setInTransaction(false);
 }

@@ -85,7 +85,7 @@ void TBoardHandlers::sendBoardMsg(TSession &session, TCBBoardMSG board) const
     }
     const bool isNew = board.id == 0;
     bool allowed = true;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TBoardStore store(db);
         if (!isNew) {
             const std::optional<TBoardAudience> stored = store.audience(board.id);
@@ -158,7 +158,7 @@ void TBoardHandlers::delBoard(TSession &session, const TCBBoardMSG &board) const
 {
     const int me = session.actingUserId();
     std::optional<TBoardAudience> stored;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TBoardStore store(db);
         stored = store.audience(board.id);
         if (stored && stored->fromId == me)

@@ -48,7 +48,7 @@ void TFileHandlers::addFile(TSession &session, TCBFile file) const
     file.FromID = me->ID;
     file.FromName.assign(me->Name);
     bool allowed = true;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TFileStore store(db);
         if (file.ID != 0) {
             const std::optional<TCBFile> stored = store.read(file.ID);
@@ -90,7 +90,7 @@ void TFileHandlers::delFile(TSession &session, const TCBFile &request) const
 {
     const int me = session.actingUserId();
     std::optional<TCBFile> stored;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TFileStore store(db);
         stored = store.read(request.ID);
         if (stored && stored->FromID == me)

@@ -11,11 +11,6 @@ TMessageDelivery::TMessageDelivery(TServerContext &context)
 {
 }
 
-void TMessageDelivery::storeNotice(const TCBMsg &notice) const
-{
-    services::runDatabase(m_context, [&](DbSession &db) { TMsgStore(db).insert(notice.toObj, notice); });
-}
-
 void TMessageDelivery::deliver(int userId) const
 {
     std::shared_ptr<TClientConnection> connection = m_context.users().connectionOf(userId);

@@ -4,15 +4,14 @@
 
 class TServerContext;
 
-// Stored messages: notices are stored like user messages, and a user's stored messages are
-// delivered at login, at every 11th keep-alive and after a message or notice for that user.
-// Delivery removes nothing; the client confirms each message with skDelMsg.
+// A user's stored messages (messages and plan notices alike) are delivered at login, at every
+// 11th keep-alive and after a message or notice for that user. Delivery removes nothing; the
+// client confirms each message with skDelMsg.
 class TMessageDelivery
 {
 public:
     explicit TMessageDelivery(TServerContext &context);
 
-    void storeNotice(const TCBMsg &notice) const;
     // Every stored message of the user, while the user is online.
     void deliver(int userId) const;
 

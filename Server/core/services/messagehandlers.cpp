@@ -49,7 +49,7 @@ void TMessageHandlers::sendMsg(TSession &session, TCBMsg message) const
         return;
     }
     message.FromObj = me->Name;
-    services::runDatabase(m_context, [&](DbSession &db) { TMsgStore(db).insertFor(*recipients, message); });
+    services::writeDatabase(m_context, [&](DbSession &db) { TMsgStore(db).insertFor(*recipients, message); });
     if (recipients->kind != TRecipients::Kind::User)
         return;
     const std::optional<Employee> recipient = m_context.users().byId(recipients->id);
@@ -91,7 +91,7 @@ void TMessageHandlers::delMsg(TSession &session, const TCBDelMsg &request) const
 {
     const int me = session.actingUserId();
     std::optional<int> recipient;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TMsgStore store(db);
         if (request.TypeID == 0) {
             // "All" means all of the sender's own stored messages, never other users'.

@@ -36,7 +36,7 @@ void TPlanListHandlers::sendMonthSummary(TSession &session) const
     if (!me)
         return;
     planmessages::MonthCounts counts;
-    services::runDatabase(m_context, [&](DbSession &db) {
+    services::writeDatabase(m_context, [&](DbSession &db) {
         TPlanStore store(db);
         store.saveLanguage(me->ID, me->Language);
         counts = store.monthCounts(me->ID, me->TheYear, me->TheMonth);

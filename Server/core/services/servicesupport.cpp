@@ -7,11 +7,25 @@
 
 namespace services {
 
-void runDatabase(const TServerContext &context, const DbOperation &op)
+namespace {
+
+void runChecked(const TServerContext &context, const DbOperation &op, DbAccess access)
 {
-    const DbResult result = context.runDatabase(op);
+    const DbResult result = context.runDatabase(op, access);
     if (!result)
         throw DbError(result.error);
+}
+
+} // namespace
+
+void runDatabase(const TServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Read);
+}
+
+void writeDatabase(const TServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Write);
 }
 
 bool isOnline(const Employee &user)
