@@ -100,5 +100,11 @@ void TFileHandlers::delFile(TSession &session, const TCBFile &request) const
         services::logRefusal(session, "skDelFile", QStringLiteral("not the sharer of file entry %1").arg(request.ID));
         return;
     }
-    session.send(skDelFile, request);
+    // The client removes the stored file by these names, which its request leaves empty.
+    TCBFile echo = request;
+    if (stored) {
+        echo.CreateFileName = stored->CreateFileName;
+        echo.TrueFileName = stored->TrueFileName;
+    }
+    session.send(skDelFile, echo);
 }
