@@ -12,32 +12,32 @@
 
 namespace {
 
-// Sessions keep little on the stack; a small one keeps a thousand idle clients cheap.
-constexpr uint kSessionStack = 256 * 1024;
+// Connection threads keep little on the stack; a small one keeps a thousand idle clients cheap.
+constexpr uint kConnectionStack = 256 * 1024;
 // A fixed kernel send buffer: a client that stops reading shows up as a backlog of ours (and
 // loses its connection after the stall limit) instead of vanishing into megabytes of buffer.
 constexpr int kSendBuffer = 128 * 1024;
 
 } // namespace
 
-TTcpListener::TTcpListener(Session session)
-    : m_session(std::move(session))
+TcpListener::TcpListener(ConnectionHandler serve)
+    : m_serve(std::move(serve))
     , m_socket([this] { reapFinished(); }, [this](int socket) { accept(socket); })
 {
 }
 
-TTcpListener::~TTcpListener()
+TcpListener::~TcpListener()
 {
     stop();
 }
 
-bool TTcpListener::listen(quint16 port, QString *error)
+bool TcpListener::listen(quint16 port, QString *error)
 {
     stop();
     return m_socket.open(SOCK_STREAM, port, error);
 }
 
-void TTcpListener::stop()
+void TcpListener::stop()
 {
     if (!m_socket.isOpen())
         return;
@@ -56,20 +56,20 @@ void TTcpListener::stop()
         worker.thread->wait();
 }
 
-int TTcpListener::connectionCount() const
+int TcpListener::connectionCount() const
 {
     QMutexLocker locker(&m_lock);
     return int(m_workers.size() - m_finished.size());
 }
 
-void TTcpListener::accept(int listeningSocket)
+void TcpListener::accept(int listeningSocket)
 {
     const int client = ::accept4(listeningSocket, nullptr, nullptr, SOCK_CLOEXEC);
     if (client >= 0)
-        startSession(client);
+        startConnection(client);
 }
 
-void TTcpListener::startSession(int socket)
+void TcpListener::startConnection(int socket)
 {
     sockaddr_in peer{};
     socklen_t peerSize = sizeof peer;
@@ -80,21 +80,21 @@ void TTcpListener::startSession(int socket)
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
 
-    auto connection = std::make_shared<TClientConnection>(socket, QString::fromLatin1(text), ntohs(peer.sin_port));
+    auto connection = std::make_shared<ClientConnection>(socket, QString::fromLatin1(text), ntohs(peer.sin_port));
     QMutexLocker locker(&m_lock);
     const quint64 id = m_nextId++;
     std::unique_ptr<QThread> thread(QThread::create([this, connection, id] {
-        m_session(connection);
+        m_serve(connection);
         connection->close();
         QMutexLocker finishedLocker(&m_lock);
         m_finished.push_back(id);
     }));
-    thread->setStackSize(kSessionStack);
+    thread->setStackSize(kConnectionStack);
     thread->start();
     m_workers.emplace(id, Worker{std::move(connection), std::move(thread)});
 }
 
-void TTcpListener::reapFinished()
+void TcpListener::reapFinished()
 {
     std::vector<std::unique_ptr<QThread>> done;
     {

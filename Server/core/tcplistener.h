@@ -11,20 +11,20 @@
 #include <vector>
 
 class QThread;
-class TClientConnection;
+class ClientConnection;
 
 // The server's TCP port: one thread accepts, and every accepted connection gets a thread of its
-// own that runs the session for as long as the connection lives. The listener owns all these
+// own that serves it for as long as the connection lives. The listener owns all these
 // threads; stop() closes every connection and waits for every thread.
-class TTcpListener
+class TcpListener
 {
 public:
-    using Session = std::function<void(const std::shared_ptr<TClientConnection> &)>;
+    using ConnectionHandler = std::function<void(const std::shared_ptr<ClientConnection> &)>;
 
-    explicit TTcpListener(Session session);
-    ~TTcpListener();
-    TTcpListener(const TTcpListener &) = delete;
-    TTcpListener &operator=(const TTcpListener &) = delete;
+    explicit TcpListener(ConnectionHandler serve);
+    ~TcpListener();
+    TcpListener(const TcpListener &) = delete;
+    TcpListener &operator=(const TcpListener &) = delete;
 
     bool listen(quint16 port, QString *error);
     void stop();
@@ -33,19 +33,19 @@ public:
 
 private:
     struct Worker {
-        std::shared_ptr<TClientConnection> connection;
+        std::shared_ptr<ClientConnection> connection;
         std::unique_ptr<QThread> thread;
     };
 
     void accept(int listeningSocket);
-    void startSession(int socket);
+    void startConnection(int socket);
     void reapFinished();
 
-    const Session m_session;
+    const ConnectionHandler m_serve;
     mutable QMutex m_lock;
     quint64 m_nextId = 0;
     std::map<quint64, Worker> m_workers;
     std::vector<quint64> m_finished;
     // Last, so that its thread is gone before the members it calls into.
-    TPolledSocket m_socket;
+    PolledSocket m_socket;
 };

@@ -16,25 +16,25 @@ constexpr size_t kMaxWorkers = 64;
 
 } // namespace
 
-TUdpDiscovery::TUdpDiscovery(QString refusalText)
+UdpDiscovery::UdpDiscovery(QString refusalText)
     : m_refusalText(std::move(refusalText))
     , m_buffer(discovery::kMaxDatagram, Qt::Uninitialized)
     , m_socket([this] { reapFinished(); }, [this](int socket) { answer(socket); })
 {
 }
 
-TUdpDiscovery::~TUdpDiscovery()
+UdpDiscovery::~UdpDiscovery()
 {
     stop();
 }
 
-bool TUdpDiscovery::start(quint16 port, QString *error)
+bool UdpDiscovery::start(quint16 port, QString *error)
 {
     stop();
     return m_socket.open(SOCK_DGRAM, port, error);
 }
 
-void TUdpDiscovery::stop()
+void UdpDiscovery::stop()
 {
     if (!m_socket.isOpen())
         return;
@@ -44,7 +44,7 @@ void TUdpDiscovery::stop()
     m_socket.close();
 }
 
-void TUdpDiscovery::answer(int socket)
+void UdpDiscovery::answer(int socket)
 {
     sockaddr_in sender{};
     socklen_t senderSize = sizeof sender;
@@ -56,7 +56,7 @@ void TUdpDiscovery::answer(int socket)
     m_workers.push_back(std::make_unique<TServerThread>(socket, m_buffer.left(n), sender, m_refusalText));
 }
 
-void TUdpDiscovery::reapFinished()
+void UdpDiscovery::reapFinished()
 {
     std::erase_if(m_workers, [](const std::unique_ptr<TServerThread> &worker) { return worker->isFinished(); });
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-class DbSession;
+class DbContext;
 
 // A transaction of one operation: rolled back unless committed. On SQLite it takes the
 // write lock at once, so that two writers wait for each other instead of one failing
-// when it upgrades its read lock. Inside a transaction already open on the session (writes
+// when it upgrades its read lock. Inside a transaction already open on the connection (writes
 // committed together) it does nothing: the operation's savepoint stands for it.
 class DbTransaction
 {
 public:
     // Throws DbError when the transaction cannot begin.
-    explicit DbTransaction(DbSession& session);
+    explicit DbTransaction(DbContext& db);
     ~DbTransaction();
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
@@ -19,6 +19,6 @@ public:
     void commit();
 
 private:
-    DbSession& m_session;
+    DbContext& m_db;
     bool m_open = false;
 };

@@ -5,39 +5,39 @@
 
 namespace {
 
-DbResult runCaught(DbSession& session, const DbOperation& op)
+DbResult runCaught(DbContext& db, const DbOperation& op)
 {
     try {
-        op(session);
+        op(db);
         return {};
     } catch (const DbError& error) {
         return DbResult::failure(error.text());
     } catch (const std::exception& error) {
-        session.log().write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
+        db.log().write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
         return DbResult::failure(QString::fromUtf8(error.what()));
     }
 }
 
 // Throws DbError when the savepoint cannot be set or undone: the transaction is then unusable.
-DbResult runInSavepoint(DbSession& session, const SqlDialect::Savepoint& savepoint, const DbOperation& op)
+DbResult runInSavepoint(DbContext& db, const SqlDialect::Savepoint& savepoint, const DbOperation& op)
 {
-    session.exec(savepoint.set);
-    const DbResult result = runCaught(session, op);
+    db.exec(savepoint.set);
+    const DbResult result = runCaught(db, op);
     if (!result)
-        session.exec(savepoint.rollbackTo);
+        db.exec(savepoint.rollbackTo);
     if (!savepoint.release.isEmpty())
-        session.exec(savepoint.release);
+        db.exec(savepoint.release);
     return result;
 }
 
-std::vector<DbResult> runInOneTransaction(DbSession& session, const std::vector<const DbOperation*>& ops)
+std::vector<DbResult> runInOneTransaction(DbContext& db, const std::vector<const DbOperation*>& ops)
 {
-    const SqlDialect::Savepoint savepoint = session.dialect().savepoint();
+    const SqlDialect::Savepoint savepoint = db.dialect().savepoint();
     std::vector<DbResult> results;
     try {
-        DbTransaction transaction(session);
+        DbTransaction transaction(db);
         for (const DbOperation* op : ops)
-            results.push_back(runInSavepoint(session, savepoint, *op));
+            results.push_back(runInSavepoint(db, savepoint, *op));
         transaction.commit();
     } catch (const DbError& error) {
         results.assign(ops.size(), DbResult::failure(error.text()));
@@ -47,16 +47,16 @@ std::vector<DbResult> runInOneTransaction(DbSession& session, const std::vector<
 
 } // namespace
 
-std::vector<DbResult> runWriteBatch(DbSession& session, const std::vector<const DbOperation*>& ops)
+std::vector<DbResult> runWriteBatch(DbContext& db, const std::vector<const DbOperation*>& ops)
 {
-    if (!session.dialect().savepoint().set.isEmpty())
-        return runInOneTransaction(session, ops);
+    if (!db.dialect().savepoint().set.isEmpty())
+        return runInOneTransaction(db, ops);
     std::vector<DbResult> results;
     for (const DbOperation* op : ops) {
         DbResult result;
         try {
-            DbTransaction transaction(session);
-            result = runCaught(session, *op);
+            DbTransaction transaction(db);
+            result = runCaught(db, *op);
             if (result)
                 transaction.commit();
         } catch (const DbError& error) {

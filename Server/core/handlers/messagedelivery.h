@@ -1,0 +1,20 @@
+#pragma once
+
+#include "records.h"
+
+class ServerContext;
+
+// A user's stored messages (messages and plan notices alike) are delivered at login, at every
+// 11th keep-alive and after a message or notice for that user. Delivery removes nothing; the
+// client confirms each message with skDelMsg.
+class MessageDelivery
+{
+public:
+    explicit MessageDelivery(ServerContext &context);
+
+    // Every stored message of the user, while the user is online.
+    void deliver(int userId) const;
+
+private:
+    ServerContext &m_context;
+};

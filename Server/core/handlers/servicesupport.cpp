@@ -1,0 +1,44 @@
+#include "servicesupport.h"
+
+#include "servercontext.h"
+#include "serverlog.h"
+#include "session.h"
+#include "usertable.h"
+
+namespace services {
+
+namespace {
+
+void runChecked(const ServerContext &context, const DbOperation &op, DbAccess access)
+{
+    const DbResult result = context.runDatabase(op, access);
+    if (!result)
+        throw DbError(result.error);
+}
+
+} // namespace
+
+void runDatabase(const ServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Read);
+}
+
+void writeDatabase(const ServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Write);
+}
+
+bool isOnline(const Employee &user)
+{
+    return user.State.bytes() != UserTable::kStop;
+}
+
+void logRefusal(const Session &session, const char *command, const QString &reason)
+{
+    session.context().log().write(QStringLiteral("Refused %1 from user %2: %3")
+                                      .arg(QLatin1StringView(command))
+                                      .arg(session.actingUserId())
+                                      .arg(reason));
+}
+
+} // namespace services
