@@ -21,6 +21,11 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+QString decodeWholeChars(QByteArrayView bytes)
+{
+    return decode(bytes.first(wholeCharPrefix(bytes, bytes.size())));
+}
+
 bool canEncode(QStringView text)
 {
     QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);

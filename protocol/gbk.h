@@ -15,6 +15,10 @@ QByteArray encode(QStringView text);
 // broken byte instead of swallowing it or carrying it into the next call.
 QString decode(QByteArrayView bytes);
 
+// For keeping a received text: a double-byte character that a field's capacity cut in half
+// at the end is dropped, so that the stored text does not end in a broken character.
+QString decodeWholeChars(QByteArrayView bytes);
+
 // True when every character of text survives a round trip through GBK.
 bool canEncode(QStringView text);
 

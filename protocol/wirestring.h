@@ -23,6 +23,8 @@ struct WireString {
     int size() const { return std::min<int>(length, N); }
     QByteArray bytes() const { return QByteArray(data, size()); }
     QString text() const { return gbk::decode(QByteArrayView(data, size())); }
+    // The text to keep: without the half of a character that the capacity cut off.
+    QString wholeText() const { return gbk::decodeWholeChars(QByteArrayView(data, size())); }
     bool isEmpty() const { return size() == 0; }
 
     void setBytes(QByteArrayView raw)

@@ -27,10 +27,11 @@ int msUntil(ClientConnection::Clock::time_point since, milliseconds limit)
 
 } // namespace
 
-ClientConnection::ClientConnection(int socket, QString peerAddress, quint16 peerPort)
+ClientConnection::ClientConnection(int socket, QString peerAddress, quint16 peerPort, milliseconds recordLimit)
     : m_socket(socket)
     , m_peerAddress(std::move(peerAddress))
     , m_peerPort(peerPort)
+    , m_recordLimit(recordLimit)
 {
 }
 
@@ -155,7 +156,7 @@ int ClientConnection::pollTimeoutMs() const
             timeoutMs = msUntil(m_lastProgress, kStallLimit);
     }
     if (!m_in.isEmpty()) {
-        const int recordLeft = msUntil(m_recordStarted, kRecordLimit);
+        const int recordLeft = msUntil(m_recordStarted, m_recordLimit);
         timeoutMs = timeoutMs < 0 ? recordLeft : std::min(timeoutMs, recordLeft);
     }
     return timeoutMs;
@@ -179,6 +180,10 @@ bool ClientConnection::receiveAvailable()
 ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteArray *record)
 {
     m_owner.store(std::this_thread::get_id());
+    // A record begun behind the previous message waited while that message was handled; only
+    // the time spent waiting for it here counts.
+    if (m_inOffset < m_in.size())
+        m_recordStarted = Clock::now();
     for (;;) {
         if (m_closed.load())
             return ReadResult::Closed;
@@ -197,8 +202,6 @@ ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteAr
                 if (m_inOffset == m_in.size()) {
                     m_in = QByteArray();
                     m_inOffset = 0;
-                } else {
-                    m_recordStarted = Clock::now();
                 }
                 return ReadResult::Message;
             }

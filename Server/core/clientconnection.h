@@ -23,10 +23,12 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr std::chrono::milliseconds kStallLimit{10000};
-    // A started record must be complete within this time, or the connection ends.
+    // A started record must be complete within this much time spent waiting for it, or the
+    // connection ends.
     static constexpr std::chrono::milliseconds kRecordLimit{60000};
 
-    ClientConnection(int socket, QString peerAddress, quint16 peerPort);
+    ClientConnection(int socket, QString peerAddress, quint16 peerPort,
+                     std::chrono::milliseconds recordLimit = kRecordLimit);
     ~ClientConnection();
     ClientConnection(const ClientConnection &) = delete;
     ClientConnection &operator=(const ClientConnection &) = delete;
@@ -80,4 +82,5 @@ private:
     QByteArray m_in;
     qsizetype m_inOffset = 0;
     Clock::time_point m_recordStarted;
+    const std::chrono::milliseconds m_recordLimit;
 };

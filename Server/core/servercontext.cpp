@@ -11,11 +11,11 @@ ServerContext::ServerContext(TServerConfig config, int languageBase, ServerLog &
 {
 }
 
-DbResult ServerContext::runDatabase(const DbOperation &operation) const
+DbResult ServerContext::runDatabase(const DbOperation &operation, DbAccess access) const
 {
     if (!m_database)
         return DbResult::failure(cantConnectText());
-    return m_database(operation);
+    return m_database(operation, access);
 }
 
 bool ServerContext::sendToUser(int userId, const QByteArray &message) const

@@ -21,7 +21,7 @@ class ServerLog;
 class ServerContext
 {
 public:
-    using DatabaseRunner = std::function<DbResult(const DbOperation &)>;
+    using DatabaseRunner = std::function<DbResult(const DbOperation &, DbAccess)>;
 
     ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks);
 
@@ -38,9 +38,10 @@ public:
     int listPauseMs() const { return m_config.ListPauseMs; }
     int namePauseMs() const { return m_config.NamePauseMs; }
 
-    // Runs one operation on a pooled working connection while the caller waits.
+    // Runs one operation on a pooled working connection while the caller waits; a write
+    // returns once it is committed.
     void setDatabase(DatabaseRunner runner) { m_database = std::move(runner); }
-    DbResult runDatabase(const DbOperation &operation) const;
+    DbResult runDatabase(const DbOperation &operation, DbAccess access = DbAccess::Read) const;
 
     // A whole message to the user's connection, under that connection's write lock; false when
     // the user is offline or the send failed. Never waits for a slow client.

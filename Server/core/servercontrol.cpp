@@ -39,7 +39,7 @@ ServerControl::ServerControl(const TServerConfig &config, int languageBase, Serv
     , m_discovery(texts::text(languageBase, 393))
 {
     m_database->setLogSink([&log](const QString &line) { log.write(line); });
-    m_context.setDatabase([this](const DbOperation &operation) { return m_database->run(operation); });
+    m_context.setDatabase([this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); });
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &ServerControl::databaseLost, Qt::QueuedConnection);
 
     addCommandFamilies(m_dispatcher, m_context);

@@ -22,6 +22,8 @@ public:
         return QFileInfo(QString(config.accessFileName).replace(u'\\', u'/')).fileName();
     }
 
+    Savepoint savepoint() const override { return {}; }
+
     QString configure(QSqlDatabase& db, const TServerConfig& config) const override
     {
         const QString driver = dialects::odbcDriver("TARNLY_ACCESS_ODBC_DRIVER",

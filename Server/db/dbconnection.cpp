@@ -1,6 +1,7 @@
 #include "dbconnection.h"
 
 #include "dblog.h"
+#include "dbwritebatch.h"
 #include "serverconfig.h"
 #include "sqldialect.h"
 
@@ -98,4 +99,10 @@ DbResult DbConnection::run(const DbOperation& op, KeyAllocator& keys)
         m_log.write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
         return DbResult::failure(QString::fromUtf8(error.what()));
     }
+}
+
+std::vector<DbResult> DbConnection::runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys)
+{
+    DbContext context(m_db, *m_dialect, keys, m_log);
+    return runWriteBatch(context, ops);
 }

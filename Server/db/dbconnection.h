@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <vector>
+
 class DbLog;
 class KeyAllocator;
 class SqlDialect;
@@ -28,6 +30,8 @@ public:
 
     // Runs op on the open connection; a DbError or other exception from op fails it.
     DbResult run(const DbOperation& op, KeyAllocator& keys);
+    // Runs writes on the open connection with one commit; results in the order of ops.
+    std::vector<DbResult> runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys);
 
 private:
     bool open(QString* error);

@@ -36,11 +36,20 @@ public:
 
     const DbLog& log() const { return m_log; }
 
+    // Set by the transaction that is open on this connection.
+    bool inTransaction() const { return m_inTransaction; }
+    void setInTransaction(bool open) { m_inTransaction = open; }
+
 private:
     QSqlDatabase& m_db;
     const SqlDialect& m_dialect;
     KeyAllocator& m_keys;
     const DbLog& m_log;
+    bool m_inTransaction = false;
 };
 
 using DbOperation = std::function<void(DbContext&)>;
+
+// A read runs alone on its connection. Writes that wait at the same moment share one
+// transaction and one durable commit, each undone alone when it fails.
+enum class DbAccess { Read, Write };

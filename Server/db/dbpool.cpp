@@ -2,11 +2,14 @@
 
 #include "dbconnection.h"
 #include "dblog.h"
+#include "sqldialect.h"
 
+#include <algorithm>
 #include <future>
 
 struct DbPool::Job {
     const DbOperation& op;
+    DbAccess access;
     std::promise<DbResult> done;
 };
 
@@ -29,9 +32,9 @@ DbPool::~DbPool()
         thread.join();
 }
 
-DbResult DbPool::run(const DbOperation& op)
+DbResult DbPool::run(const DbOperation& op, DbAccess access)
 {
-    Job job{op, {}};
+    Job job{op, access, {}};
     std::future<DbResult> result = job.done.get_future();
     {
         std::lock_guard lock(m_mutex);
@@ -43,28 +46,75 @@ DbResult DbPool::run(const DbOperation& op)
     return result.get();
 }
 
+bool DbPool::mayWrite() const
+{
+    return m_writing == 0 || !m_dialect || !m_dialect->hasSingleWriter();
+}
+
+std::vector<DbPool::Job*> DbPool::takeNext()
+{
+    const auto isWrite = [](const Job* job) { return job->access == DbAccess::Write; };
+    if (!mayWrite()) {
+        const auto read = std::find_if_not(m_queue.begin(), m_queue.end(), isWrite);
+        if (read == m_queue.end())
+            return {};
+        std::vector<Job*> jobs{*read};
+        m_queue.erase(read);
+        return jobs;
+    }
+    std::vector<Job*> jobs{m_queue.front()};
+    m_queue.pop_front();
+    if (!isWrite(jobs.front()))
+        return jobs;
+    const auto reads = std::stable_partition(m_queue.begin(), m_queue.end(), isWrite);
+    jobs.insert(jobs.end(), m_queue.begin(), reads);
+    m_queue.erase(m_queue.begin(), reads);
+    ++m_writing;
+    return jobs;
+}
+
 void DbPool::work()
 {
     DbConnection connection(m_config, m_dialect, m_log);
     for (;;) {
-        Job* job = nullptr;
+        std::vector<Job*> jobs;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait(lock, [&] {
+                if (!m_queue.empty())
+                    jobs = takeNext();
+                return !jobs.empty() || (m_stopping && m_queue.empty());
+            });
+            if (jobs.empty())
                 return;
-            job = m_queue.front();
-            m_queue.pop_front();
         }
-        QString error;
-        if (connection.ensureOpen(&error)) {
-            job->done.set_value(connection.run(job->op, m_keys));
-            continue;
+        const std::vector<DbResult> results = runJobs(connection, jobs);
+        if (jobs.front()->access == DbAccess::Write) {
+            {
+                std::lock_guard lock(m_mutex);
+                --m_writing;
+            }
+            m_wake.notify_all();
         }
+        for (size_t i = 0; i < jobs.size(); ++i)
+            jobs[i]->done.set_value(results[i]);
+    }
+}
+
+std::vector<DbResult> DbPool::runJobs(DbConnection& connection, const std::vector<Job*>& jobs)
+{
+    QString error;
+    if (!connection.ensureOpen(&error)) {
         m_log.write(QStringLiteral("cannot open a working database connection: ") + error);
-        // The stop request goes out before the waiting client learns of the failure.
+        // The stop request goes out before the waiting clients learn of the failure.
         if (m_onLost)
             m_onLost(error);
-        job->done.set_value(DbResult::failure(cantConnectText()));
+        return std::vector<DbResult>(jobs.size(), DbResult::failure(cantConnectText()));
     }
+    if (jobs.front()->access != DbAccess::Write)
+        return {connection.run(jobs.front()->op, m_keys)};
+    std::vector<const DbOperation*> ops;
+    for (const Job* job : jobs)
+        ops.push_back(&job->op);
+    return connection.runWrites(ops, m_keys);
 }

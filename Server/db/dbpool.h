@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+class DbConnection;
 class DbLog;
 class KeyAllocator;
 class SqlDialect;
@@ -19,7 +20,9 @@ struct TServerConfig;
 
 // A fixed set of database threads, each owning one working connection for its whole life.
 // A client's thread hands an operation over and waits for its result, so the number of
-// database connections stays at the pool size whatever the number of clients.
+// database connections stays at the pool size whatever the number of clients. A thread that
+// takes a write takes every write waiting with it and commits them together: while one
+// commit waits for the disk the next writes gather, so many writers share each commit.
 class DbPool
 {
 public:
@@ -33,15 +36,21 @@ public:
     DbPool(const DbPool&) = delete;
     DbPool& operator=(const DbPool&) = delete;
 
-    // Blocks until op ran on one of the pool's connections. When that connection cannot be
-    // opened the result is "Can't Connect to DataBase Server" and onLost is called.
-    DbResult run(const DbOperation& op);
+    // Blocks until op ran on one of the pool's connections (a write: until it is committed).
+    // When that connection cannot be opened the result is "Can't Connect to DataBase
+    // Server" and onLost is called.
+    DbResult run(const DbOperation& op, DbAccess access = DbAccess::Read);
 
     int threadCount() const { return int(m_threads.size()); }
 
 private:
     struct Job;
     void work();
+    // The next job this thread may run, with every other write waiting when it is a write;
+    // empty when none may run now. Under m_mutex.
+    std::vector<Job*> takeNext();
+    bool mayWrite() const;
+    std::vector<DbResult> runJobs(DbConnection& connection, const std::vector<Job*>& jobs);
 
     const TServerConfig& m_config;
     const SqlDialect* m_dialect;
@@ -52,6 +61,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job*> m_queue;
+    int m_writing = 0; // write transactions running now
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -8,6 +8,8 @@
 DbTransaction::DbTransaction(DbContext& db)
     : m_db(db)
 {
+    if (db.inTransaction())
+        return;
     const QString begin = db.dialect().beginWriteStatement();
     if (begin.isEmpty()) {
         if (!db.database().transaction())
@@ -16,17 +18,23 @@ DbTransaction::DbTransaction(DbContext& db)
         db.exec(begin);
     }
     m_open = true;
+    db.setInTransaction(true);
 }
 
 DbTransaction::~DbTransaction()
 {
-    if (m_open)
-        m_db.database().rollback();
+    if (!m_open)
+        return;
+    m_db.database().rollback();
+    m_db.setInTransaction(false);
 }
 
 void DbTransaction::commit()
 {
+    if (!m_open)
+        return;
     if (!m_db.database().commit())
         throw DbError(m_db.database().lastError().text());
     m_open = false;
+    m_db.setInTransaction(false);
 }

@@ -4,7 +4,8 @@ class DbContext;
 
 // A transaction of one operation: rolled back unless committed. On SQLite it takes the
 // write lock at once, so that two writers wait for each other instead of one failing
-// when it upgrades its read lock.
+// when it upgrades its read lock. Inside a transaction already open on the connection (writes
+// committed together) it does nothing: the operation's savepoint stands for it.
 class DbTransaction
 {
 public:

@@ -17,6 +17,11 @@ public:
 
     QString databaseLabel(const TServerConfig& config) const override { return config.oracle.UserId; }
 
+    Savepoint savepoint() const override
+    {
+        return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), {}};
+    }
+
     QString configure(QSqlDatabase& db, const TServerConfig& config) const override
     {
         const auto& keys = config.oracle;

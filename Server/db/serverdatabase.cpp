@@ -33,9 +33,9 @@ QString ServerDatabase::databaseLabel() const
     return m_dialect ? m_dialect->databaseLabel(m_config) : QString();
 }
 
-DbResult ServerDatabase::run(const DbOperation& op)
+DbResult ServerDatabase::run(const DbOperation& op, DbAccess access)
 {
-    return m_pool->run(op);
+    return m_pool->run(op, access);
 }
 
 DbResult ServerDatabase::runMain(const DbOperation& op)

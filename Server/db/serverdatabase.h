@@ -35,10 +35,10 @@ public:
     void setLogSink(DbLog::Sink sink) { m_log.setSink(std::move(sink)); }
     const DbLog& log() const { return m_log; }
 
-    // A service operation on a working connection; the calling thread waits. A working
-    // connection that cannot be opened fails it with "Can't Connect to DataBase Server"
-    // and emits stopRequested.
-    DbResult run(const DbOperation& op);
+    // A service operation on a working connection; the calling thread waits (for a write,
+    // until it is committed). A working connection that cannot be opened fails it with
+    // "Can't Connect to DataBase Server" and emits stopRequested.
+    DbResult run(const DbOperation& op, DbAccess access = DbAccess::Read);
 
     // An operation on the main connection: opened, used and closed again. Only from the
     // thread that created this object. An open failure carries the driver's error text.

@@ -23,6 +23,11 @@ void SqlDialect::prepareConnection(QSqlDatabase&) const
 {
 }
 
+SqlDialect::Savepoint SqlDialect::savepoint() const
+{
+    return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), QStringLiteral("RELEASE SAVEPOINT op")};
+}
+
 QString SqlDialect::textType(int length) const
 {
     return QStringLiteral("varchar(%1)").arg(length);

@@ -38,6 +38,18 @@ public:
     // Statement that begins a transaction which writes; empty: the driver's own begin.
     virtual QString beginWriteStatement() const { return {}; }
 
+    // How one operation of a shared transaction is undone alone. set is empty where the
+    // engine has no savepoints; release is empty where the engine needs none.
+    struct Savepoint {
+        QString set;
+        QString rollbackTo;
+        QString release;
+    };
+    virtual Savepoint savepoint() const;
+    // True where a second writer only waits (and polls) for the first: the pool then runs one
+    // write transaction at a time, and the writes that gather meanwhile share the next commit.
+    virtual bool hasSingleWriter() const { return false; }
+
     // Column types.
     virtual QString intType() const { return QStringLiteral("int"); }
     virtual QString textType(int length) const;

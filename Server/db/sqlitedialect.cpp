@@ -41,6 +41,7 @@ public:
 
     QString pingStatement() const override { return {}; }
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool hasSingleWriter() const override { return true; }
 
     QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
     QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }

@@ -30,6 +30,11 @@ public:
         return {};
     }
 
+    Savepoint savepoint() const override
+    {
+        return {QStringLiteral("SAVE TRANSACTION op"), QStringLiteral("ROLLBACK TRANSACTION op"), {}};
+    }
+
     QString textType(int length) const override { return QStringLiteral("nvarchar(%1)").arg(length); }
     QString dateTimeType() const override { return QStringLiteral("datetime"); }
     QString identityKey() const override { return QStringLiteral("INT IDENTITY(1,1) NOT NULL PRIMARY KEY"); }

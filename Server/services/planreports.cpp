@@ -14,9 +14,16 @@ const QString kQuery = QStringLiteral(
     "FROM TPlan where (BeginDate>? and BeginDate<?)");
 const QString kQueryOrder = QStringLiteral(" order by BeginDate,Status,ID");
 
+// The plans are counted per assignee first and only those few rows meet TUser and TDept, instead
+// of joining every plan row; the sums are those of VStatus grouped by department and name.
 const QString kStatistics = QStringLiteral(
-    "SELECT DeptName,ToName,sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) FROM VStatus where 1=1");
-const QString kStatisticsOrder = QStringLiteral(" group by DeptName,ToName order by DeptName,ToName");
+    "SELECT d.DeptName,s.ToName,sum(s.NoDo),sum(s.Doing),sum(s.Done),sum(s.Stop),sum(s.AllCount) FROM ("
+    "SELECT ToID,ToName,sum(CASE WHEN Status=0 THEN 1 ELSE 0 END) AS NoDo,"
+    "sum(CASE WHEN Status=1 THEN 1 ELSE 0 END) AS Doing,sum(CASE WHEN Status=2 THEN 1 ELSE 0 END) AS Done,"
+    "sum(CASE WHEN Status=3 THEN 1 ELSE 0 END) AS Stop,count(*) AS AllCount FROM TPlan where 1=1");
+const QString kStatisticsTail = QStringLiteral(
+    " group by ToID,ToName) s LEFT JOIN TUser u ON u.UserID=s.ToID LEFT JOIN TDept d ON d.DeptID=u.DeptID"
+    " group by d.DeptName,s.ToName order by d.DeptName,s.ToName");
 
 } // namespace
 
@@ -92,7 +99,7 @@ QList<TCBStatus> PlanReports::statusStatistics(const TCBQueryCon &conditions, co
         statement.append(QStringLiteral(" and ToID=?"), {scope.userId});
         break;
     }
-    statement.append(kStatisticsOrder);
+    statement.append(kStatisticsTail);
 
     QSqlQuery row = statement.exec(m_db);
     QList<TCBStatus> rows;

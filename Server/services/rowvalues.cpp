@@ -11,7 +11,7 @@ namespace rowvalues {
 QVariant longText(const char (&content)[kLongTextCapacity], qsizetype n)
 {
     const qsizetype used = std::clamp<qsizetype>(n, 0, kLongTextMaxBytes);
-    return gbk::decode(QByteArrayView(content, used));
+    return gbk::decodeWholeChars(QByteArrayView(content, used));
 }
 
 void setLongText(char (&content)[kLongTextCapacity], Integer &length, const QVariant &value)

@@ -12,13 +12,15 @@ class SqlDialect;
 // date-time values.
 namespace rowvalues {
 
+// A character cut in half by the field's capacity is not stored.
 template <int N>
 QVariant text(const WireString<N> &field)
 {
-    return field.text();
+    return field.wholeText();
 }
 
-// The first n bytes of a long text (n cut to what the field holds), as a text value.
+// The first n bytes of a long text (n cut to what the field holds), as a text value; a
+// character cut in half at the end is not stored.
 QVariant longText(const char (&content)[kLongTextCapacity], qsizetype n);
 
 template <int N>

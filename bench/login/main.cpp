@@ -160,16 +160,18 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
     for (int i = 0; i < clientCount; ++i)
         clients[size_t(i)]->send(skLogin, TestClient::loginRecord(userCode(i + 1), kPassword));
     double lastComplete = 0;
+    double lastAccepted = 0;
     const bool finished = runUntil(
         sockets,
         [&](size_t i) {
             for (const Message &message : clients[i]->pump()) {
                 LoginProgress &p = progress[i];
-                if (message.code == skLoginResult)
+                if (message.code == skLoginResult) {
                     p.accepted = message.as<TCBLoginResult>().IsLogin;
-                else if (message.code == skSendBranch)
+                    lastAccepted = secondsSince(start);
+                } else if (message.code == skSendBranch) {
                     ++p.branches;
-                else if (message.code == skSendEmployee && !p.complete) {
+                } else if (message.code == skSendEmployee && !p.complete) {
                     const auto item = message.as<TCBSendEmployee>();
                     if (item.Current == item.Count && p.accepted) {
                         p.complete = true;
@@ -181,6 +183,9 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
         },
         [&] { return complete == clientCount; }, 600);
     std::printf("login storm: %d of %d clients held their full lists after %.2f s\n", complete, clientCount, lastComplete);
+    // The password checks take the cores first; what follows the last answer is list delivery.
+    std::printf("password phase: the last login answer came after %.2f s\n", lastAccepted);
+    std::printf("list delivery: %.2f s\n", lastComplete - lastAccepted);
 
     // Let the state broadcasts of the storm settle, then the clients sit idle.
     runUntil(sockets, [&](size_t i) { clients[i]->pump(); }, [] { return false; }, 3);

@@ -4,6 +4,8 @@
 #     time until every client holds its full lists; the server's resident memory per client;
 #   - 1000 MQTT subscribers each receiving 2100 retained 528-byte messages from mosquitto;
 #   - one login with the default pacing of 30 ms, against its floor.
+# The storm and the mosquitto load run RUNS times (default 3), each pair in turn; the medians
+# and their ratio come last.
 # Usage (as root, after scripts/setup.sh): bash bench/login/run.sh [build-dir]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -11,6 +13,7 @@ build=${1:-$top/build-bench}
 clients=${CLIENTS:-1000}
 departments=${DEPARTMENTS:-100}
 users=${USERS:-2000}
+runs=${RUNS:-3}
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNLY_BENCH=ON -DTARNLY_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target loginbench Server >/dev/null
@@ -37,19 +40,10 @@ start_server() {
 }
 stop_server() { kill "$server_pid"; wait "$server_pid" || true; }
 
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 port=$(free_port)
 mkdir -p "$work/server"
 "$bench" prepare "$work/server" "$departments" "$users" "$port" 0
-
-start_server
-ours=$("$bench" storm "$port" "$clients" "$server_pid")
-echo "$ours"
-stop_server
-
-sed -i 's/^ListPauseMs=.*/ListPauseMs=30/; s/^NamePauseMs=.*/NamePauseMs=10/' "$work/server/Server.ini"
-start_server
-"$bench" single "$port" "$departments" "$users" 30
-stop_server
 
 mqtt_port=$(free_port)
 cat >"$work/mosquitto.conf" <<CONF
@@ -62,12 +56,40 @@ max_inflight_messages 0
 set_tcp_nodelay true
 log_dest none
 CONF
-mosquitto -c "$work/mosquitto.conf" &
-pids+=("$!")
-wait_port "$mqtt_port"
-theirs=$("$bench" mqtt "$mqtt_port" "$clients" $((departments + users)) 528)
-echo "$theirs"
 
-ours_s=$(sed -n 's/.*after \([0-9.]*\) s$/\1/p' <<<"$ours" | head -n 1)
-theirs_s=$(sed -n 's/.*after \([0-9.]*\) s$/\1/p' <<<"$theirs" | head -n 1)
-awk -v o="$ours_s" -v t="$theirs_s" 'BEGIN { if (t > 0) printf "login storm / mosquitto: %.2f (target 0.25 or less)\n", o / t }'
+first_number() { sed -n "s/$1/\\1/p" | head -n 1; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+: >"$work/storm"
+: >"$work/ours"
+: >"$work/theirs"
+for run in $(seq "$runs"); do
+    echo "run $run of $runs:"
+    start_server
+    ours=$("$bench" storm "$port" "$clients" "$server_pid")
+    echo "$ours"
+    stop_server
+    first_number '^login storm: .* after \([0-9.]*\) s$' <<<"$ours" >>"$work/storm"
+    first_number '^list delivery: \([0-9.]*\) s$' <<<"$ours" >>"$work/ours"
+
+    mosquitto -c "$work/mosquitto.conf" &
+    mqtt_pid=$!
+    pids+=("$mqtt_pid")
+    wait_port "$mqtt_port"
+    theirs=$("$bench" mqtt "$mqtt_port" "$clients" $((departments + users)) 528)
+    echo "$theirs"
+    kill "$mqtt_pid"; wait "$mqtt_pid" || true
+    first_number '.*after \([0-9.]*\) s$' <<<"$theirs" >>"$work/theirs"
+done
+
+sed -i 's/^ListPauseMs=.*/ListPauseMs=30/; s/^NamePauseMs=.*/NamePauseMs=10/' "$work/server/Server.ini"
+start_server
+"$bench" single "$port" "$departments" "$users" 30
+stop_server
+
+storm_s=$(median <"$work/storm")
+ours_s=$(median <"$work/ours")
+theirs_s=$(median <"$work/theirs")
+awk -v s="$storm_s" -v o="$ours_s" -v t="$theirs_s" -v n="$runs" 'BEGIN {
+    printf "medians of %d runs: login storm %.2f s, list delivery %.2f s, mosquitto %.2f s\n", n, s, o, t
+    if (t > 0) printf "login storm / mosquitto: %.2f; list delivery / mosquitto: %.2f (target 0.25 or less, stretch 0.1)\n", s / t, o / t
+}'

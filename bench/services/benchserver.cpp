@@ -5,6 +5,7 @@
 #include "serverdatabase.h"
 
 #include <QDate>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,14 @@ void raiseFileLimit()
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(u' ', 0, 2);
 }
 
 double percentile(QVector<double> values, double p)

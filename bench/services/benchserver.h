@@ -39,3 +39,6 @@ void raiseFileLimit();
 
 // Percentile of a list of durations in milliseconds (p in 0..100).
 double percentile(QVector<double> values, double p);
+
+// The machine's load averages over 1, 5 and 15 minutes, as the kernel reports them.
+QString loadAverage();

@@ -18,12 +18,13 @@ int main(int argc, char **argv)
         runs = {QStringLiteral("fanout"), QStringLiteral("messages"), QStringLiteral("plans"), QStringLiteral("reports")};
     const bool postgres = qEnvironmentVariableIsSet("TARNLY_PG_HOST");
     for (const QString &run : runs) {
+        std::printf("[%s] load average at the start: %s\n", qPrintable(run), qPrintable(loadAverage()));
         if (run == QStringLiteral("fanout")) {
             runFanOut({100, 1000}, 11);
         } else if (run == QStringLiteral("messages")) {
-            runMessages(TestEngine::SQLite, 100, 10);
+            runMessages(TestEngine::SQLite, 100, 5, 3);
             if (postgres)
-                runMessages(TestEngine::PostgreSQL, 100, 10);
+                runMessages(TestEngine::PostgreSQL, 100, 5, 3);
         } else if (run == QStringLiteral("plans")) {
             runPlans(TestEngine::SQLite, 20, 50);
             if (postgres)

@@ -131,14 +131,23 @@ Figures mosquittoMessages(int pairs, int seconds)
 
 } // namespace
 
-void runMessages(TestEngine engine, int pairs, int seconds)
+void runMessages(TestEngine engine, int pairs, int seconds, int runs)
 {
-    std::printf("sustained single-user messages, %d sender/receiver pairs, Tarnly on %s:\n", pairs, testEngineName(engine));
-    const Figures ours = tarnlyMessages(engine, pairs, seconds);
-    print("Tarnly (stored, delivered, confirmed)", ours);
-    const Figures broker = mosquittoMessages(pairs, seconds);
-    print("mosquitto (QoS 0, not stored)", broker);
-    if (broker.delivered > 0 && ours.seconds > 0)
-        std::printf("  rate ratio %.2f\n", (ours.delivered / ours.seconds) / (broker.delivered / broker.seconds));
+    std::printf("sustained single-user messages, %d sender/receiver pairs, Tarnly on %s, %d runs:\n", pairs,
+                testEngineName(engine), runs);
+    QVector<double> ratios;
+    for (int run = 0; run < runs; ++run) {
+        const Figures ours = tarnlyMessages(engine, pairs, seconds);
+        print("Tarnly (stored, delivered, confirmed)", ours);
+        const Figures broker = mosquittoMessages(pairs, seconds);
+        print("mosquitto (QoS 0, not stored)", broker);
+        if (broker.delivered > 0 && ours.seconds > 0) {
+            ratios.append((ours.delivered / ours.seconds) / (broker.delivered / broker.seconds));
+            std::printf("  rate ratio %.2f\n", ratios.last());
+        }
+        std::fflush(stdout);
+    }
+    std::printf("  median rate ratio of %lld runs: %.2f (target 0.4 or more)\n", static_cast<long long>(ratios.size()),
+                percentile(ratios, 50));
     std::fflush(stdout);
 }

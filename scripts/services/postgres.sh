@@ -17,9 +17,10 @@ mkdir -p "$pg_root/socket"
 chown -R postgres:postgres "$pg_root"
 runuser -u postgres -- "$TARNLY_PG_BIN/initdb" -D "$TARNLY_PG_DATA" -U postgres -E UTF8 --locale=C.UTF-8 \
     --auth-local=trust --auth-host=scram-sha-256 >"$pg_root/initdb.log"
-# fsync off: the data is thrown away after the run. Many test processes share the cluster.
+# fsync off unless TARNLY_PG_FSYNC=on (benchmarks): the data is thrown away after the run.
+# Many test processes share the cluster.
 runuser -u postgres -- "$TARNLY_PG_BIN/pg_ctl" -D "$TARNLY_PG_DATA" -w -l "$pg_root/server.log" \
-    -o "-c listen_addresses=127.0.0.1 -c port=$TARNLY_PG_PORT -c unix_socket_directories=$pg_root/socket -c fsync=off -c max_connections=300" \
+    -o "-c listen_addresses=127.0.0.1 -c port=$TARNLY_PG_PORT -c unix_socket_directories=$pg_root/socket -c fsync=${TARNLY_PG_FSYNC:-off} -c max_connections=300" \
     start >/dev/null
 CLEANUP+=("runuser -u postgres -- '$TARNLY_PG_BIN/pg_ctl' -D '$TARNLY_PG_DATA' -w -m immediate stop >/dev/null")
 

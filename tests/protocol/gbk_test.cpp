@@ -25,6 +25,22 @@ TEST(Gbk, SplitTrailingByteDecodesVisiblyAndStateless)
     EXPECT_EQ(gbk::decode("ab"), QStringLiteral("ab"));
 }
 
+TEST(Gbk, TextToKeepDropsTheHalfOfACutCharacter)
+{
+    const QByteArray bytes = gbk::encode(QStringLiteral("a开始"));
+    const struct {
+        qsizetype length;
+        QString kept;
+    } cases[] = {
+        {4, QStringLiteral("a开")},
+        {5, QStringLiteral("a开始")},
+        {2, QStringLiteral("a")},
+        {0, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gbk::decodeWholeChars(bytes.first(c.length)), c.kept) << c.length;
+}
+
 TEST(Gbk, WholeCharPrefixNeverEndsInsideACharacter)
 {
     const QByteArray bytes = gbk::encode(QStringLiteral("a开始"));

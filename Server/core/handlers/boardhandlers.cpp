@@ -85,7 +85,7 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
     }
     const bool isNew = board.id == 0;
     bool allowed = true;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         BoardStore store(db);
         if (!isNew) {
             const std::optional<BoardAudience> stored = store.audience(board.id);
@@ -158,7 +158,7 @@ void BoardHandlers::delBoard(Session &session, const TCBBoardMSG &board) const
 {
     const int me = session.actingUserId();
     std::optional<BoardAudience> stored;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         BoardStore store(db);
         stored = store.audience(board.id);
         if (stored && stored->fromId == me)

@@ -48,7 +48,7 @@ void FileHandlers::addFile(Session &session, TCBFile file) const
     file.FromID = me->ID;
     file.FromName.assign(me->Name);
     bool allowed = true;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         FileRegister fileRegister(db);
         if (file.ID != 0) {
             const std::optional<TCBFile> stored = fileRegister.read(file.ID);
@@ -90,7 +90,7 @@ void FileHandlers::delFile(Session &session, const TCBFile &request) const
 {
     const int me = session.actingUserId();
     std::optional<TCBFile> stored;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         FileRegister fileRegister(db);
         stored = fileRegister.read(request.ID);
         if (stored && stored->FromID == me)
@@ -100,5 +100,11 @@ void FileHandlers::delFile(Session &session, const TCBFile &request) const
         services::logRefusal(session, "skDelFile", QStringLiteral("not the sharer of file entry %1").arg(request.ID));
         return;
     }
-    session.send(skDelFile, request);
+    // The client removes the stored file by these names, which its request leaves empty.
+    TCBFile echo = request;
+    if (stored) {
+        echo.CreateFileName = stored->CreateFileName;
+        echo.TrueFileName = stored->TrueFileName;
+    }
+    session.send(skDelFile, echo);
 }

@@ -116,7 +116,7 @@ void LoginHandler::rehash(Session &session, int userId, const QString &password)
     const QString stored = passwords::hash(password);
     const DbResult result = session.context().runDatabase([&](DbContext &db) {
         db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {stored, userId});
-    });
+    }, DbAccess::Write);
     // When the database is away the login still stands; the next one tries again.
     if (result)
         session.context().users().setStoredPassword(userId, stored);

@@ -11,11 +11,6 @@ MessageDelivery::MessageDelivery(ServerContext &context)
 {
 }
 
-void MessageDelivery::storeNotice(const TCBMsg &notice) const
-{
-    services::runDatabase(m_context, [&](DbContext &db) { MsgStore(db).insert(notice.toObj, notice); });
-}
-
 void MessageDelivery::deliver(int userId) const
 {
     std::shared_ptr<ClientConnection> connection = m_context.users().connectionOf(userId);

@@ -49,7 +49,7 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
         return;
     }
     message.FromObj = me->Name;
-    services::runDatabase(m_context, [&](DbContext &db) { MsgStore(db).insertFor(*recipients, message); });
+    services::writeDatabase(m_context, [&](DbContext &db) { MsgStore(db).insertFor(*recipients, message); });
     if (recipients->kind != Recipients::Kind::User)
         return;
     const std::optional<Employee> recipient = m_context.users().byId(recipients->id);
@@ -91,7 +91,7 @@ void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
 {
     const int me = session.actingUserId();
     std::optional<int> recipient;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         MsgStore store(db);
         if (request.TypeID == 0) {
             // "All" means all of the sender's own stored messages, never other users'.

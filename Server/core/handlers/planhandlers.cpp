@@ -3,6 +3,7 @@
 #include "clientconnection.h"
 #include "framing.h"
 #include "listsender.h"
+#include "msgstore.h"
 #include "pickerrights.h"
 #include "planmessages.h"
 #include "planstore.h"
@@ -76,10 +77,13 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
         return;
     }
 
-    services::runDatabase(m_context, [&](DbContext &db) {
+    // The plan and its notice are stored together or not at all.
+    services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         head.id = store.insert(plan);
         store.read(head.id, plan);
+        if (head.ToID != head.FromID)
+            storeNotice(db, noticeOf(*assignee, head.ToID, planmessages::NewPlanNotice, headlineOf(plan)));
     });
     const TCBPlan headline = headlineOf(plan);
     if (headline.ToID == headline.FromID) {
@@ -90,24 +94,28 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     if (!current)
         return;
     pushHeadline(*current, headline);
-    notify(*current, headline.ToID, planmessages::NewPlanNotice, headline);
     if (services::isOnline(*current))
         m_delivery.deliver(current->ID);
 }
 
 void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
 {
-    const int me = session.actingUserId();
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
     const int id = plan.CBPlan.id;
     bool allowed = false;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         const std::optional<PlanParties> parties = store.parties(id);
-        allowed = parties && parties->toId == me;
+        allowed = parties && parties->toId == me->ID;
         if (!allowed)
             return;
         store.updateByAssignee(plan);
         store.read(id, plan);
+        const TCBPlan &head = plan.CBPlan;
+        if (head.ToID != head.FromID)
+            storeNotice(db, noticeOf(*me, head.FromID, planmessages::ProgressNotice, headlineOf(plan)));
     });
     if (!allowed) {
         services::logRefusal(session, "skUpdatePlan", QStringLiteral("not the assignee of plan %1").arg(id));
@@ -118,11 +126,8 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
         echoHeadline(session, headline);
         return;
     }
-    const std::optional<Employee> assignee = m_context.users().byId(headline.ToID);
-    if (!assignee)
-        return;
-    pushHeadline(*assignee, headline);
-    notify(*assignee, headline.FromID, planmessages::ProgressNotice, headline);
+    if (const std::optional<Employee> assignee = m_context.users().byId(headline.ToID))
+        pushHeadline(*assignee, headline);
 
     const std::optional<Employee> publisher = m_context.users().byId(headline.FromID);
     const auto publisherConnection = m_context.users().connectionOf(headline.FromID);
@@ -136,21 +141,24 @@ void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
     const int me = session.actingUserId();
     const int id = plan.CBPlan.id;
     std::optional<PlanParties> parties;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    std::optional<Employee> assignee;
+    services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         parties = store.parties(id);
-        if (parties && parties->fromId == me)
-            store.updateByPublisher(plan);
+        if (!parties || parties->fromId != me)
+            return;
+        store.updateByPublisher(plan);
+        assignee = m_context.users().byId(parties->toId);
+        if (assignee && m_context.users().connectionOf(assignee->ID) != session.connection())
+            storeNotice(db, noticeOf(*assignee, assignee->ID, planmessages::CommentNotice, plan.CBPlan));
+        else
+            assignee.reset();
     });
     if (!parties || parties->fromId != me) {
         services::logRefusal(session, "skRePlan", QStringLiteral("not the publisher of plan %1").arg(id));
         return;
     }
-    const std::optional<Employee> assignee = m_context.users().byId(parties->toId);
-    if (!assignee || m_context.users().connectionOf(assignee->ID) == session.connection())
-        return;
-    notify(*assignee, assignee->ID, planmessages::CommentNotice, plan.CBPlan);
-    if (services::isOnline(*assignee))
+    if (assignee && services::isOnline(*assignee))
         m_delivery.deliver(assignee->ID);
 }
 
@@ -174,7 +182,7 @@ void PlanHandlers::delPlan(Session &session, const TCBPlan &request) const
 {
     const int me = session.actingUserId();
     std::optional<PlanParties> parties;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         parties = store.parties(request.id);
         if (parties && parties->fromId == me)
@@ -205,8 +213,12 @@ void PlanHandlers::pushHeadline(const Employee &assignee, const TCBPlan &headlin
     pauseFor(m_context.listPauseMs());
 }
 
-void PlanHandlers::notify(const Employee &assignee, int toId, planmessages::Notice notice, const TCBPlan &plan) const
+TCBMsg PlanHandlers::noticeOf(const Employee &assignee, int toId, planmessages::Notice notice, const TCBPlan &plan)
 {
-    m_delivery.storeNotice(planmessages::notice(assignee.Language, notice, toId, plan,
-                                                QDateTime::currentDateTime()));
+    return planmessages::notice(assignee.Language, notice, toId, plan, QDateTime::currentDateTime());
+}
+
+void PlanHandlers::storeNotice(DbContext &db, const TCBMsg &notice)
+{
+    MsgStore(db).insert(notice.toObj, notice);
 }

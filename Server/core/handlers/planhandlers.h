@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class DbContext;
 class ServerContext;
 class Session;
 
@@ -32,7 +33,10 @@ private:
     void echoHeadline(Session &session, const TCBPlan &headline) const;
     // The headline to the assignee when online and showing the plan's month.
     void pushHeadline(const Employee &assignee, const TCBPlan &headline) const;
-    void notify(const Employee &assignee, int toId, planmessages::Notice notice, const TCBPlan &plan) const;
+    // A notice in the assignee's language, whoever receives it.
+    static TCBMsg noticeOf(const Employee &assignee, int toId, planmessages::Notice notice, const TCBPlan &plan);
+    // Stored in the operation that changes the plan, so that both are kept or neither.
+    static void storeNotice(DbContext &db, const TCBMsg &notice);
 
     ServerContext &m_context;
     MessageDelivery m_delivery;

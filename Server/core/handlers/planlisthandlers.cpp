@@ -36,7 +36,7 @@ void PlanListHandlers::sendMonthSummary(Session &session) const
     if (!me)
         return;
     planmessages::MonthCounts counts;
-    services::runDatabase(m_context, [&](DbContext &db) {
+    services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         store.saveLanguage(me->ID, me->Language);
         counts = store.monthCounts(me->ID, me->TheYear, me->TheMonth);

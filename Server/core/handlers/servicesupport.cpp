@@ -7,11 +7,25 @@
 
 namespace services {
 
-void runDatabase(const ServerContext &context, const DbOperation &op)
+namespace {
+
+void runChecked(const ServerContext &context, const DbOperation &op, DbAccess access)
 {
-    const DbResult result = context.runDatabase(op);
+    const DbResult result = context.runDatabase(op, access);
     if (!result)
         throw DbError(result.error);
+}
+
+} // namespace
+
+void runDatabase(const ServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Read);
+}
+
+void writeDatabase(const ServerContext &context, const DbOperation &op)
+{
+    runChecked(context, op, DbAccess::Write);
 }
 
 bool isOnline(const Employee &user)

@@ -14,6 +14,9 @@ namespace services {
 // Runs op on a working connection; a failure throws DbError, which ends the request without
 // an answer.
 void runDatabase(const ServerContext &context, const DbOperation &op);
+// The same for an operation that writes: it returns once the write is durable, committed
+// together with the other writes waiting at that moment.
+void writeDatabase(const ServerContext &context, const DbOperation &op);
 
 bool isOnline(const Employee &user);
 

@@ -65,7 +65,7 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
     const int userId = session.actingUserId();
     if (change.ID != userId || !m_context.users().byId(userId))
         return;
-    const QString name = change.Name.text();
+    const QString name = change.Name.wholeText();
     const bool keepPassword = isBlank(change.Password.bytes());
     const QString stored = keepPassword ? QString() : passwords::hash(change.Password.text());
     const DbResult result = m_context.runDatabase([&](DbContext &db) {
@@ -76,7 +76,7 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
             db.exec(QStringLiteral("UPDATE TUser SET UserName=? WHERE UserID=?"), {name, userId});
         else
             db.exec(QStringLiteral("UPDATE TUser SET UserName=?, Psw=? WHERE UserID=?"), {name, stored, userId});
-    });
+    }, DbAccess::Write);
     if (!result)
         return;
     m_context.users().update(userId, [&](Employee &record) { record.Name = change.Name; });

@@ -93,4 +93,27 @@ TEST_F(ConnectionTest, ClientThatDoesNotReadLosesItsConnectionWithoutBlockingOth
     EXPECT_EQ(nextStateOf(*alice, 2, 30000), QStringLiteral("Stop"));
 }
 
+// A record of which a part arrived behind the previous message is not cut off for the time the
+// previous message's handler took: only the time spent waiting for the record counts.
+TEST(ClientConnectionRecord, HandlerTimeDoesNotCountAgainstTheNextRecord)
+{
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    ClientConnection connection(sockets[0], QStringLiteral("local"), 0, std::chrono::milliseconds(500));
+    const QByteArray first = frame(skStateChanged, TCBStateChanged{});
+    const QByteArray second = frame(skStateChanged, TCBStateChanged{});
+    const QByteArray started = first + second.first(10);
+    ASSERT_EQ(::send(sockets[1], started.constData(), size_t(started.size()), 0), started.size());
+
+    quint8 code = 0;
+    QByteArray record;
+    ASSERT_EQ(connection.readMessage(&code, &record), ClientConnection::ReadResult::Message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800)); // the handler of the first message
+    const QByteArray rest = second.sliced(10);
+    ASSERT_EQ(::send(sockets[1], rest.constData(), size_t(rest.size()), 0), rest.size());
+    EXPECT_EQ(connection.readMessage(&code, &record), ClientConnection::ReadResult::Message);
+    EXPECT_EQ(code, skStateChanged);
+    ::close(sockets[1]);
+}
+
 } // namespace

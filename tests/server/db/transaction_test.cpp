@@ -63,6 +63,42 @@ TEST_P(TransactionTest, ConcurrentReplacementsAllSucceed)
     EXPECT_EQ(boardRows(), 4);
 }
 
+// Writes that wait together share one commit; one that fails is undone alone, also when it
+// opened a transaction of its own, and every caller hears its own outcome.
+TEST_P(TransactionTest, WritesCommittedTogetherFailAlone)
+{
+    constexpr int kWriters = 8;
+    constexpr int kWrites = 12;
+    std::vector<std::thread> writers;
+    std::atomic<int> wrongOutcomes{0};
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kWrites; ++i) {
+                const int id = w * kWrites + i + 1;
+                const bool failing = i % 3 == 0;
+                const DbResult result = m_database->run([&](DbContext& s) {
+                    DbTransaction transaction(s);
+                    s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(?,1,0)"), {id});
+                    if (failing) // the same key again
+                        s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(?,1,0)"), {id});
+                    transaction.commit();
+                }, DbAccess::Write);
+                wrongOutcomes += result.ok == failing ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(wrongOutcomes, 0);
+    EXPECT_EQ(boardRows(), kWriters * (kWrites - kWrites / 3));
+    int failedKept = -1;
+    EXPECT_TRUE(m_database->run([&](DbContext& s) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard WHERE (ID - 1) % 3 = 0"));
+        failedKept = q.next() ? q.value(0).toInt() : -1;
+    }).ok);
+    EXPECT_EQ(failedKept, 0);
+}
+
 INSTANTIATE_ON_ENGINES(TransactionTest);
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_P(FileServiceTest, EntryForDepartmentThreeIsListedThereAndNotForThirty)
     EXPECT_EQ(forEve[0].CBFile.Roles, 3);
 }
 
-TEST_P(FileServiceTest, DetailsAndDeletionEchoTheRequest)
+TEST_P(FileServiceTest, DetailsEchoTheRequestAndDeletionNamesTheStoredFile)
 {
     auto dan = ready(QStringLiteral("dan"));
     exchange(*dan, skAddFile, entry(1, {}, ",5,"));
@@ -77,11 +77,16 @@ TEST_P(FileServiceTest, DetailsAndDeletionEchoTheRequest)
     ASSERT_EQ(unknown.size(), 1);
     EXPECT_EQ(std::memcmp(&unknown[0], &request, sizeof request), 0);
 
+    // The deletion's echo names the stored file so that the client can remove it from the
+    // store; once the entry is gone the request comes back as it went.
     request.ID = 1;
-    for (int round = 0; round < 2; ++round) {
+    TCBFile named = request;
+    named.TrueFileName.set(QStringLiteral("报表.xls"));
+    named.CreateFileName.set(QStringLiteral("20261213100000000p"));
+    for (const TCBFile &expected : {named, request}) {
         const QVector<TCBFile> echo = recordsWithCode<TCBFile>(exchange(*dan, skDelFile, request), skDelFile);
-        ASSERT_EQ(echo.size(), 1) << round;
-        EXPECT_EQ(std::memcmp(&echo[0], &request, sizeof request), 0);
+        ASSERT_EQ(echo.size(), 1);
+        EXPECT_EQ(std::memcmp(&echo[0], &expected, sizeof expected), 0);
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFiles")), 0);
 }

@@ -90,6 +90,19 @@ TEST_P(MsgStoreTest, StoredMessageComesBackAsADelivery)
     EXPECT_EQ(fromWireDate(msg.SendDateTime), m_sent);
 }
 
+// A title filled to the field's capacity may end in half a character; that half is not kept.
+TEST_P(MsgStoreTest, CharacterCutByTheFieldIsNotStored)
+{
+    TCBMsg cut = message(QString());
+    cut.Title.set(QStringLiteral("a") + QString(50, QChar(0x8BA1))); // 101 bytes into 100
+    cut.Content.set(QString(128, QChar(0x5185)));                    // 256 bytes into 255
+    run([&](DbContext &s) { MsgStore(s).insert(2, cut); });
+    const QList<TCBMsg> messages = storedFor(2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].Title.text(), QStringLiteral("a") + QString(49, QChar(0x8BA1)));
+    EXPECT_EQ(messages[0].Content.text(), QString(127, QChar(0x5185)));
+}
+
 TEST_P(MsgStoreTest, OnlyTheRecipientRemovesAMessage)
 {
     run([&](DbContext &s) {

@@ -7,6 +7,7 @@
 #include <wiredate.h>
 
 #include <QDate>
+#include <QSqlQuery>
 
 namespace {
 
@@ -197,6 +198,51 @@ TEST_P(PlanReportsTest, StatisticsReachFollowsTheLevelAndTheConditions)
     TCBQueryCon byName{};
     byName.UserName.set(QStringLiteral(" e2 "));
     EXPECT_EQ(names(byName), QStringList({QStringLiteral("name2")}));
+}
+
+// The statistics are the sums of VStatus per department and name, with sub-departments, every
+// status, two assignees of one name, a user whose department is gone and a plan whose assignee is.
+TEST_P(PlanReportsTest, StatisticsEqualTheSumsOverTheView)
+{
+    addDept(1, 0, QStringLiteral("Head"));
+    addDept(2, 1, QStringLiteral("Sales"));
+    addDept(3, 2, QStringLiteral("Sales East"));
+    const QList<std::pair<int, int>> users = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 9}};
+    for (const auto &[user, dept] : users)
+        addUser(user, dept, QStringLiteral("name%1").arg(user));
+    for (int toId = 1; toId <= 6; ++toId) {
+        for (int status = 0; status <= 3; ++status) {
+            for (int copy = 0; copy <= (toId + status) % 3; ++copy)
+                addPlan(toId, 1, m_day.addDays(status), QStringLiteral("p"), status);
+        }
+    }
+    sql(QStringLiteral("update TPlan set ToName='name3' where ToID=4"));
+
+    QStringList expected;
+    run([&](DbContext &s) {
+        QSqlQuery row = s.exec(QStringLiteral("SELECT DeptName,ToName,sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) "
+                                              "FROM VStatus group by DeptName,ToName order by DeptName,ToName"));
+        while (row.next())
+            expected << QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                                    row.value(3).toString(), row.value(4).toString(), row.value(5).toString(),
+                                    row.value(6).toString()}
+                            .join(u'/');
+    });
+    Employee boss{};
+    boss.ID = 1;
+    boss.BranchID = 1;
+    boss.LevelID = 3;
+    QStringList seen;
+    for (const TCBStatus &row : statistics(TCBQueryCon{}, boss, {}))
+        seen << QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                    .arg(row.DeptName.text(), row.toName.text())
+                    .arg(row.nodo)
+                    .arg(row.doing)
+                    .arg(row.done)
+                    .arg(row.stop)
+                    .arg(row.allCount);
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen, expected);
 }
 
 INSTANTIATE_ON_ENGINES(PlanReportsTest);

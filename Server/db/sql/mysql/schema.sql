@@ -60,6 +60,8 @@ CREATE TABLE TPlan (
 CREATE INDEX TPlan_ToMonth ON TPlan (ToID, TheYear, TheMonth);
 CREATE INDEX TPlan_FromID ON TPlan (FromID);
 CREATE INDEX TPlan_BeginDate ON TPlan (BeginDate);
+-- Covers the status statistics, which count plans per assignee.
+CREATE INDEX TPlan_Status ON TPlan (ToID, ToName, Status, BeginDate);
 CREATE TABLE TBoard (
     ID INT NOT NULL PRIMARY KEY,
     FromID INT NOT NULL DEFAULT 0,
