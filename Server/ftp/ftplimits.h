@@ -5,6 +5,10 @@
 struct FtpLimits
 {
     int maxSessions = 64;
+    // Kept below maxSessions, so that idle sessions from one host cannot take every place.
+    int maxSessionsPerAddress = 16;
+    // From connecting to a successful login, whatever the session sends meanwhile.
+    int loginTimeoutMs = 30000;
     int idleTimeoutMs = 300000;
     // Waiting for a data connection, and a transfer that moves nothing for this long.
     int dataTimeoutMs = 60000;

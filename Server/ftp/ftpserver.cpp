@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -16,6 +18,7 @@
 
 struct TFTPServer::SessionThread
 {
+    QByteArray host;
     std::thread thread;
     std::atomic<bool> finished = false;
 };
@@ -82,20 +85,28 @@ void TFTPServer::acceptLoop()
             }
             continue;
         }
-        if (reapSessions() >= m_config->limits.maxSessions)
-            refuse(std::move(control));
+        const auto peer = SocketAddress::peer(control.get());
+        const QByteArray host = peer ? peer->hostKey() : QByteArray();
+        const int running = reapSessions();
+        if (running >= m_config->limits.maxSessions)
+            refuse(std::move(control), "421 Too many connections, try again later.\r\n",
+                   QStringLiteral("%1 sessions already open").arg(running));
+        else if (sessionsFrom(host) >= m_config->limits.maxSessionsPerAddress)
+            refuse(std::move(control), "421 Too many connections from your address, try again later.\r\n",
+                   QStringLiteral("%1 sessions already open from this address").arg(sessionsFrom(host)));
         else
-            startSession(std::move(control));
+            startSession(std::move(control), host);
     }
 }
 
-void TFTPServer::startSession(UniqueFd control)
+void TFTPServer::startSession(UniqueFd control, const QByteArray &host)
 {
     const auto local = SocketAddress::local(control.get());
     const auto peer = SocketAddress::peer(control.get());
     if (!local || !peer)
         return;
     auto session = std::make_unique<SessionThread>();
+    session->host = host;
     SessionThread *state = session.get();
     const int stopFd = m_stopEvent.get();
     const FtpSessionConfig &config = *m_config;
@@ -117,14 +128,29 @@ void TFTPServer::startSession(UniqueFd control)
     m_sessions.push_back(std::move(session));
 }
 
-void TFTPServer::refuse(UniqueFd control)
+void TFTPServer::refuse(UniqueFd control, const QByteArray &reply, const QString &reason)
 {
-    static const QByteArray busy = "421 Too many connections, try again later.\r\n";
-    [[maybe_unused]] const ssize_t sent = ::send(control.get(), busy.constData(), busy.size(), MSG_NOSIGNAL);
+    [[maybe_unused]] const ssize_t sent = ::send(control.get(), reply.constData(), reply.size(), MSG_NOSIGNAL);
     const auto peer = SocketAddress::peer(control.get());
-    log(QStringLiteral("FTP %1: refused a session, %2 sessions already open")
-            .arg(QString::fromLatin1(peer ? peer->hostText() : QByteArray("?")))
-            .arg(m_config->limits.maxSessions));
+    const QByteArray host = peer ? peer->hostKey() : QByteArray();
+    int suppressed = 0;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (!m_refusalLog.allow(host, now, &suppressed))
+        return;
+    QString line = QStringLiteral("FTP %1: refused a session, %2")
+                       .arg(QString::fromLatin1(peer ? peer->hostText() : QByteArray("?")), reason);
+    if (suppressed > 0)
+        line += QStringLiteral(" (%1 more refusals not logged)").arg(suppressed);
+    log(line);
+}
+
+int TFTPServer::sessionsFrom(const QByteArray &host) const
+{
+    return static_cast<int>(std::count_if(m_sessions.begin(), m_sessions.end(), [&](const auto &session) {
+        return !session->finished && session->host == host;
+    }));
 }
 
 int TFTPServer::reapSessions()

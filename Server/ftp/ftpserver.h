@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftplimits.h"
+#include "logthrottle.h"
 #include "uniquefd.h"
 
 #include <QString>
@@ -46,8 +47,10 @@ private:
     struct SessionThread;
 
     void acceptLoop();
-    void startSession(UniqueFd control);
-    void refuse(UniqueFd control);
+    void startSession(UniqueFd control, const QByteArray &host);
+    // Answers `reply` and closes; the log line is limited to a few per address and minute.
+    void refuse(UniqueFd control, const QByteArray &reply, const QString &reason);
+    int sessionsFrom(const QByteArray &host) const;
     // Joins the threads of ended sessions; returns how many still run.
     int reapSessions();
     void log(const QString &text);
@@ -55,6 +58,7 @@ private:
     FtpLimits m_limits;
     LogSink m_logSink;
     std::mutex m_logMutex;
+    LogThrottle m_refusalLog{3, 60000};
     std::unique_ptr<FtpSessionConfig> m_config;
     UniqueFd m_listener;
     UniqueFd m_stopEvent;
