@@ -3,6 +3,7 @@
 #include "dbresult.h"
 #include "dbsession.h"
 #include "dbtransaction.h"
+#include "passwordupgrade.h"
 #include "sqldialect.h"
 
 #include <QFile>
@@ -93,4 +94,9 @@ void schema::upgrade(DbSession& session)
     }
     if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(session))
         session.tryExec(widen);
+    try {
+        hashPlainPasswords(session);
+    } catch (const DbError&) {
+        // The database log has the statement; the next start tries again.
+    }
 }
