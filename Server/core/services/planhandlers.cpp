@@ -3,6 +3,7 @@
 #include "clientconnection.h"
 #include "framing.h"
 #include "listsender.h"
+#include "planfields.h"
 #include "pickerrights.h"
 #include "planmessages.h"
 #include "planstore.h"
@@ -62,6 +63,10 @@ void TPlanHandlers::sendPlan(TSession &session, TCBPlanAll plan) const
     const std::optional<Employee> me = session.actingUser();
     if (!me)
         return;
+    if (const QString problem = planfields::newPlanProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skSendPlan", problem);
+        return;
+    }
     TCBPlan &head = plan.CBPlan;
     head.FromID = me->ID;
     head.FromName.assign(me->LoginName);
@@ -97,6 +102,10 @@ void TPlanHandlers::sendPlan(TSession &session, TCBPlanAll plan) const
 
 void TPlanHandlers::updatePlan(TSession &session, TCBPlanAll plan) const
 {
+    if (const QString problem = planfields::progressProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skUpdatePlan", problem);
+        return;
+    }
     const int me = session.actingUserId();
     const int id = plan.CBPlan.id;
     bool allowed = false;
@@ -133,6 +142,10 @@ void TPlanHandlers::updatePlan(TSession &session, TCBPlanAll plan) const
 
 void TPlanHandlers::rePlan(TSession &session, const TCBPlanAll &plan) const
 {
+    if (const QString problem = planfields::commentProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skRePlan", problem);
+        return;
+    }
     const int me = session.actingUserId();
     const int id = plan.CBPlan.id;
     std::optional<TPlanParties> parties;
