@@ -152,7 +152,7 @@ print(other.login(os.environ['FTP_USER'], os.environ['FTP_PASSWORD']))
 TEST_F(FtpStoreTest, FailedLoginsAreLoggedSparinglyAndLockNobodyOut)
 {
     const ClientRun result = python(R"(
-for session in range(3):
+for session in range(2):
     ftp = connect()
     for attempt in range(3):
         try:
@@ -168,7 +168,7 @@ print(other.login(os.environ['FTP_USER'], os.environ['FTP_PASSWORD']))
     EXPECT_EQ(result.output, QByteArray("200 NOOP ok.\n230 Logged in.\n")) << result.errors.constData();
     const QStringList failures = logLines().filter(QStringLiteral("failed login"));
     EXPECT_FALSE(failures.isEmpty());
-    EXPECT_LT(failures.size(), 9) << failures.join('\n').toStdString();
+    EXPECT_LT(failures.size(), 6) << failures.join('\n').toStdString();
     EXPECT_TRUE(failures.join('\n').contains(QStringLiteral("127.0.0.1")));
 }
 

@@ -1,12 +1,14 @@
 #include "serviceplans.h"
 #include "servicetestbase.h"
 
+#include "clientconnection.h"
 #include "records.h"
 #include "wiredate.h"
 
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <functional>
 #include <limits>
@@ -240,6 +242,33 @@ TEST_P(RefusalTest, OutOfRangePlanFieldsAreRefused)
         p.Length = 7;
     }));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TPlan")), 2);
+}
+
+TEST_P(RefusalTest, AFloodOfRefusalsLeavesAFewLinesAndTheirCount)
+{
+    constexpr int sent = 100;
+    for (int i = 0; i < sent; ++i)
+        clients["cat"]->send(skSendMsg, messageTo(1, 4));
+    clients["cat"]->disconnect();
+    const QString closing = QStringLiteral("%1 more refusals suppressed").arg(sent - TClientConnection::kRefusalLinesPerMinute);
+    for (int wait = 0; wait < 200 && !server->logText().contains(closing); ++wait)
+        QThread::msleep(50);
+    const QString log = server->logText();
+    EXPECT_TRUE(log.contains(closing)) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Refused skSendMsg")), TClientConnection::kRefusalLinesPerMinute);
+}
+
+TEST_P(RefusalTest, TextFromTheWireCannotForgeALogLine)
+{
+    const QString forged = QStringLiteral("[2001-01-01 00:00:00] forged");
+    clients["ann"]->send(skSendBoardMsg, boardFor(0, 1, ",2,\r\n[2001-01-01 00:00:00] forged\n,"));
+    for (int wait = 0; wait < 200 && !server->logText().contains(QStringLiteral("Refused skSendBoardMsg")); ++wait)
+        QThread::msleep(50);
+    const QStringList lines = server->logText().split(u'\n');
+    ASSERT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).size() == 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).first().contains(QStringLiteral(",2,\\x0d\\x0a")));
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith(forged)) << line.toStdString();
 }
 
 TEST_P(RefusalTest, ThePartiesThemselvesMayActOnTheirRecords)
