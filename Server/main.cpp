@@ -74,10 +74,10 @@ int main(int argc, char *argv[])
     // Headless: no window and no tray, and the log also goes to standard error.
     const bool headless = parser.isSet(headlessOption) || !hasDisplay();
 
-    TServerLog log(folder);
+    ServerLog log(folder);
     log.setMirrorToStderr(headless);
     const TServerConfig config = TServerConfig::load(TServerConfig::iniPath(folder));
-    TServerControl control(config, texts::systemLanguageBase(), log);
+    ServerControl control(config, texts::systemLanguageBase(), log);
 
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe);
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);

@@ -1,8 +1,8 @@
 // The FTP command parser and every command handler: the input is sent as the control
 // connection of one session (logged in first when the first byte is odd) over loopback.
-#include "ftpsession.h"
-#include "ftpsessionconfig.h"
-#include "ftpsocket.h"
+#include "ftpconnection.h"
+#include "ftpconnectionconfig.h"
+#include "socketcalls.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +16,7 @@ namespace {
 struct Store
 {
     QTemporaryDir folder;
-    FtpSessionConfig config;
+    FtpConnectionConfig config;
     UniqueFd listener;
     UniqueFd stop{::eventfd(0, EFD_CLOEXEC)};
 
@@ -30,9 +30,9 @@ struct Store
         ::listen(listener.get(), 4);
     }
 
-    static FtpSessionConfig makeConfig(const QString &root)
+    static FtpConnectionConfig makeConfig(const QString &root)
     {
-        FtpSessionConfig config{root.toUtf8() + "/", FtpAccount(QStringLiteral("gowl"), QStringLiteral("quelpa")), {}, {}};
+        FtpConnectionConfig config{root.toUtf8() + "/", FtpAccount(QStringLiteral("gowl"), QStringLiteral("quelpa")), {}, {}};
         // Every input is its own client: no waits carried from one input to the next.
         config.loginDelay = std::make_unique<FailureDelay>(FailureDelay::Policy{1 << 30, 0, 0, 1});
         config.limits.dataTimeoutMs = 20;
@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     std::thread talker([fd = client.get(), &input] {
-        ftpsocket::sendAll(fd, input.constData(), input.size(), -1, 1000);
+        net::sendAll(fd, input.constData(), input.size(), -1, 1000);
         ::shutdown(fd, SHUT_WR);
         char buffer[4096];
         while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
         }
     });
-    FtpSession(std::move(control), *local, *peer, store.config, store.stop.get()).run();
+    FtpConnection(std::move(control), *local, *peer, store.config, store.stop.get()).run();
     talker.join();
     return 0;
 }

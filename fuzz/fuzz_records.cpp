@@ -57,10 +57,10 @@ void readThroughConnection(QByteArrayView bytes)
         ::shutdown(fd, SHUT_WR);
     });
     {
-        TClientConnection connection(ends[0], QStringLiteral("fuzz"), 0);
+        ClientConnection connection(ends[0], QStringLiteral("fuzz"), 0);
         quint8 code = 0;
         QByteArray record;
-        while (connection.readMessage(&code, &record) == TClientConnection::ReadResult::Message) {
+        while (connection.readMessage(&code, &record) == ClientConnection::ReadResult::Message) {
         }
         connection.close();
     }

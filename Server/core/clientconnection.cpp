@@ -22,27 +22,27 @@ constexpr qsizetype kOwnBacklog = 64 * 1024;
 // beyond this.
 constexpr qsizetype kMaxBacklog = 4 * 1024 * 1024;
 
-int msUntil(TClientConnection::Clock::time_point since, milliseconds limit)
+int msUntil(ClientConnection::Clock::time_point since, milliseconds limit)
 {
-    const auto left = duration_cast<milliseconds>(since + limit - TClientConnection::Clock::now()).count();
+    const auto left = duration_cast<milliseconds>(since + limit - ClientConnection::Clock::now()).count();
     return int(std::max<long long>(left, 0));
 }
 
 } // namespace
 
-TClientConnection::TClientConnection(int socket, QString peerAddress, quint16 peerPort)
+ClientConnection::ClientConnection(int socket, QString peerAddress, quint16 peerPort)
     : m_socket(socket)
     , m_peerAddress(std::move(peerAddress))
     , m_peerPort(peerPort)
 {
 }
 
-TClientConnection::~TClientConnection()
+ClientConnection::~ClientConnection()
 {
     ::close(m_socket);
 }
 
-bool TClientConnection::send(QByteArrayView messages)
+bool ClientConnection::send(QByteArrayView messages)
 {
     bool ownBacklog = false;
     {
@@ -80,7 +80,7 @@ bool TClientConnection::send(QByteArrayView messages)
     return isConnected();
 }
 
-qsizetype TClientConnection::writeSome(const char *data, qsizetype size)
+qsizetype ClientConnection::writeSome(const char *data, qsizetype size)
 {
     qsizetype written = 0;
     while (written < size) {
@@ -99,7 +99,7 @@ qsizetype TClientConnection::writeSome(const char *data, qsizetype size)
     return written;
 }
 
-bool TClientConnection::flushLocked()
+bool ClientConnection::flushLocked()
 {
     const qsizetype written = writeSome(m_pending.constData() + m_pendingOffset, m_pending.size() - m_pendingOffset);
     if (written < 0)
@@ -113,7 +113,7 @@ bool TClientConnection::flushLocked()
     return Clock::now() - m_lastProgress < kStallLimit;
 }
 
-void TClientConnection::waitUntilDrained()
+void ClientConnection::waitUntilDrained()
 {
     for (;;) {
         int timeoutMs = 0;
@@ -135,7 +135,7 @@ void TClientConnection::waitUntilDrained()
     }
 }
 
-void TClientConnection::close()
+void ClientConnection::close()
 {
     if (m_closed.exchange(true))
         return;
@@ -143,13 +143,13 @@ void TClientConnection::close()
     m_wake.signal();
 }
 
-void TClientConnection::closeAfterFlush()
+void ClientConnection::closeAfterFlush()
 {
     waitUntilDrained();
     close();
 }
 
-int TClientConnection::pollTimeoutMs() const
+int ClientConnection::pollTimeoutMs() const
 {
     int timeoutMs = -1;
     {
@@ -169,7 +169,7 @@ int TClientConnection::pollTimeoutMs() const
     return timeoutMs;
 }
 
-bool TClientConnection::receiveAvailable()
+bool ClientConnection::receiveAvailable()
 {
     char chunk[8192];
     const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -184,7 +184,7 @@ bool TClientConnection::receiveAvailable()
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
 }
 
-TClientConnection::ReadResult TClientConnection::readMessage(quint8 *code, QByteArray *record)
+ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteArray *record)
 {
     m_owner.store(std::this_thread::get_id());
     for (;;) {
@@ -243,7 +243,7 @@ TClientConnection::ReadResult TClientConnection::readMessage(quint8 *code, QByte
     }
 }
 
-bool TClientConnection::takeRefusalLine(int *suppressed)
+bool ClientConnection::takeRefusalLine(int *suppressed)
 {
     QMutexLocker locker(&m_refusalLock);
     const Clock::time_point now = Clock::now();
@@ -260,13 +260,13 @@ bool TClientConnection::takeRefusalLine(int *suppressed)
     return true;
 }
 
-int TClientConnection::suppressedRefusals() const
+int ClientConnection::suppressedRefusals() const
 {
     QMutexLocker locker(&m_refusalLock);
     return m_suppressedRefusals;
 }
 
-bool TClientConnection::peerHasClosed() const
+bool ClientConnection::peerHasClosed() const
 {
     char byte;
     const ssize_t n = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);

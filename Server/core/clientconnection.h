@@ -16,7 +16,7 @@
 // interleave. A send never waits for another user's client: what the socket cannot take at
 // once queues behind the earlier bytes and the connection's own thread writes it out. A client
 // that takes no byte for 10 s while bytes wait for it loses its connection.
-class TClientConnection
+class ClientConnection
 {
 public:
     enum class ReadResult { Message, Closed, UnknownCode };
@@ -26,10 +26,10 @@ public:
     // A started record must be complete within this time, or the connection ends.
     static constexpr std::chrono::milliseconds kRecordLimit{60000};
 
-    TClientConnection(int socket, QString peerAddress, quint16 peerPort);
-    ~TClientConnection();
-    TClientConnection(const TClientConnection &) = delete;
-    TClientConnection &operator=(const TClientConnection &) = delete;
+    ClientConnection(int socket, QString peerAddress, quint16 peerPort);
+    ~ClientConnection();
+    ClientConnection(const ClientConnection &) = delete;
+    ClientConnection &operator=(const ClientConnection &) = delete;
 
     // False when the connection is closed or broke. From the connection's own thread a large
     // backlog is written out before returning, so a long list never piles up in memory.
@@ -80,7 +80,7 @@ private:
     int pollTimeoutMs() const;
 
     const int m_socket;
-    TWakeEvent m_wake;
+    WakeEvent m_wake;
     const QString m_peerAddress;
     const quint16 m_peerPort;
     std::atomic<bool> m_closed{false};

@@ -2,30 +2,30 @@
 
 #include <QMutexLocker>
 
-void TDeptList::replace(QVector<Branch> branches)
+void DeptList::replace(QVector<Branch> branches)
 {
     QMutexLocker locker(&m_lock);
     m_branches.swap(branches);
 }
 
-void TDeptList::clear()
+void DeptList::clear()
 {
     replace({});
 }
 
-int TDeptList::size() const
+int DeptList::size() const
 {
     QMutexLocker locker(&m_lock);
     return int(m_branches.size());
 }
 
-QVector<Branch> TDeptList::copyRange(int from, int maxCount) const
+QVector<Branch> DeptList::copyRange(int from, int maxCount) const
 {
     QMutexLocker locker(&m_lock);
     return m_branches.mid(from, maxCount);
 }
 
-QVector<Branch> TDeptList::all() const
+QVector<Branch> DeptList::all() const
 {
     QMutexLocker locker(&m_lock);
     return m_branches;

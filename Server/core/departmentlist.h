@@ -6,7 +6,7 @@
 #include <QVector>
 
 // The organisation's departments in load order, shared by all connection threads.
-class TDeptList
+class DeptList
 {
 public:
     void replace(QVector<Branch> branches);

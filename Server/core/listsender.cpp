@@ -17,18 +17,18 @@ void pauseFor(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-TListSender::TListSender(std::shared_ptr<TClientConnection> connection, int pauseMs)
+ListSender::ListSender(std::shared_ptr<ClientConnection> connection, int pauseMs)
     : m_connection(std::move(connection))
     , m_pauseMs(pauseMs)
 {
 }
 
-TListSender::~TListSender()
+ListSender::~ListSender()
 {
     finish();
 }
 
-bool TListSender::add(const QByteArray &message)
+bool ListSender::add(const QByteArray &message)
 {
     if (m_pauseMs > 0) {
         const bool sent = m_connection->send(message);
@@ -39,7 +39,7 @@ bool TListSender::add(const QByteArray &message)
     return m_batch.size() < kBatchBytes || finish();
 }
 
-bool TListSender::finish()
+bool ListSender::finish()
 {
     if (m_batch.isEmpty())
         return m_connection->isConnected();

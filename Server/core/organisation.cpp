@@ -2,7 +2,7 @@
 
 #include "servercontext.h"
 
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,7 +11,7 @@
 
 namespace {
 
-QHash<int, QString> nameList(DbSession &db, const QString &statement)
+QHash<int, QString> nameList(DbContext &db, const QString &statement)
 {
     QHash<int, QString> names;
     QSqlQuery query = db.exec(statement);
@@ -32,9 +32,9 @@ Branch branchFrom(const QSqlQuery &row)
 
 } // namespace
 
-TOrganisation TOrganisation::load(DbSession &db)
+Organisation Organisation::load(DbContext &db)
 {
-    TOrganisation organisation;
+    Organisation organisation;
     QSqlQuery departments = db.exec(
         QStringLiteral("SELECT DeptID,PID,DeptName,OrderNumber FROM TDept WHERE isDel=0 ORDER BY OrderNumber ASC"));
     while (departments.next())
@@ -48,7 +48,7 @@ TOrganisation TOrganisation::load(DbSession &db)
     QSqlQuery users = db.exec(QStringLiteral("SELECT UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,ThePosition,Lang "
                                              "FROM TUser WHERE IsDel=0 ORDER BY ThePosition ASC"));
     while (users.next()) {
-        TUserEntry entry;
+        UserEntry entry;
         Employee &user = entry.record;
         user.ID = users.value(0).toInt();
         user.BranchID = users.value(1).toInt();
@@ -61,7 +61,7 @@ TOrganisation TOrganisation::load(DbSession &db)
         user.Position = users.value(9).toInt();
         user.Language = std::max(users.value(10).toInt(), 10000);
         user.Sex.set(QStringLiteral("M"));
-        user.State.setBytes(TUserTable::kStop);
+        user.State.setBytes(UserTable::kStop);
         user.TheYear = today.year();
         user.TheMonth = today.month();
 
@@ -76,7 +76,7 @@ TOrganisation TOrganisation::load(DbSession &db)
     return organisation;
 }
 
-void TOrganisation::install(TServerContext &context) &&
+void Organisation::install(ServerContext &context) &&
 {
     context.departments().replace(std::move(departments));
     context.users().replace(std::move(users));

@@ -4,17 +4,17 @@
 
 #include <QVector>
 
-class DbSession;
-class TServerContext;
+class DbContext;
+class ServerContext;
 
 // The organisation as loaded from TDept, TUser and the name lists of jobs, levels and send
 // rights.
-struct TOrganisation {
+struct Organisation {
     QVector<Branch> departments;
-    QVector<TUserEntry> users;
+    QVector<UserEntry> users;
 
     // Throws DbError when a statement fails.
-    static TOrganisation load(DbSession &db);
+    static Organisation load(DbContext &db);
     // Replaces the lists in memory; users who are online stay online.
-    void install(TServerContext &context) &&;
+    void install(ServerContext &context) &&;
 };

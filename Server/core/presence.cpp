@@ -6,12 +6,12 @@
 #include "servercontext.h"
 #include "session.h"
 
-TPresence::TPresence(TServerContext &context)
+Presence::Presence(ServerContext &context)
     : m_context(context)
 {
 }
 
-QByteArray TPresence::stateMessage(int userId, QByteArrayView state, bool isAutoState)
+QByteArray Presence::stateMessage(int userId, QByteArrayView state, bool isAutoState)
 {
     TCBStateChanged change{};
     change.ID = userId;
@@ -20,21 +20,21 @@ QByteArray TPresence::stateMessage(int userId, QByteArrayView state, bool isAuto
     return frame(skStateChanged, change);
 }
 
-void TPresence::broadcastState(int userId, QByteArrayView state, bool isAutoState) const
+void Presence::broadcastState(int userId, QByteArrayView state, bool isAutoState) const
 {
-    m_context.broadcast(stateMessage(userId, state, isAutoState), TUserTable::Order::TableOrder, m_context.listPauseMs());
+    m_context.broadcast(stateMessage(userId, state, isAutoState), UserTable::Order::TableOrder, m_context.listPauseMs());
 }
 
-void TPresence::release(const TSession &session) const
+void Presence::release(const Session &session) const
 {
     const std::optional<int> userId = m_context.users().disconnect(session.connection().get());
     if (userId)
-        m_context.broadcast(stateMessage(*userId, TUserTable::kStop, false), TUserTable::Order::LastToFirst, m_context.listPauseMs());
+        m_context.broadcast(stateMessage(*userId, UserTable::kStop, false), UserTable::Order::LastToFirst, m_context.listPauseMs());
 }
 
-void TPresence::checkSilence() const
+void Presence::checkSilence() const
 {
     const QVector<int> silent = m_context.users().expireSilent(m_context.now(), kSilenceLimit);
     for (const int userId : silent)
-        m_context.broadcast(stateMessage(userId, TUserTable::kStop, false), TUserTable::Order::LastToFirst, m_context.listPauseMs());
+        m_context.broadcast(stateMessage(userId, UserTable::kStop, false), UserTable::Order::LastToFirst, m_context.listPauseMs());
 }

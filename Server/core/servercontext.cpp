@@ -3,7 +3,7 @@
 #include "clientconnection.h"
 #include "listsender.h"
 
-TServerContext::TServerContext(TServerConfig config, int languageBase, TServerLog &log, TickSource ticks)
+ServerContext::ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks)
     : m_config(std::move(config))
     , m_languageBase(languageBase)
     , m_log(log)
@@ -11,22 +11,22 @@ TServerContext::TServerContext(TServerConfig config, int languageBase, TServerLo
 {
 }
 
-DbResult TServerContext::runDatabase(const DbOperation &operation) const
+DbResult ServerContext::runDatabase(const DbOperation &operation) const
 {
     if (!m_database)
         return DbResult::failure(cantConnectText());
     return m_database(operation);
 }
 
-bool TServerContext::sendToUser(int userId, const QByteArray &message) const
+bool ServerContext::sendToUser(int userId, const QByteArray &message) const
 {
-    const std::shared_ptr<TClientConnection> connection = m_users.connectionOf(userId);
+    const std::shared_ptr<ClientConnection> connection = m_users.connectionOf(userId);
     return connection && connection->send(message);
 }
 
-void TServerContext::broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs) const
+void ServerContext::broadcast(const QByteArray &message, UserTable::Order order, int pauseMs) const
 {
-    for (const std::shared_ptr<TClientConnection> &connection : m_users.onlineConnections(order)) {
+    for (const std::shared_ptr<ClientConnection> &connection : m_users.onlineConnections(order)) {
         if (!connection->isConnected())
             continue;
         connection->send(message);

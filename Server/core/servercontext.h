@@ -6,33 +6,33 @@
 #include "usertable.h"
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QByteArray>
 
 #include <functional>
 #include <memory>
 
-class TClientConnection;
-class TServerLog;
+class ClientConnection;
+class ServerLog;
 
 // What every session handler shares: the organisation in memory, the settings, the log, the
 // clock, the database and the ways to reach other users' connections.
-class TServerContext
+class ServerContext
 {
 public:
     using DatabaseRunner = std::function<DbResult(const DbOperation &)>;
 
-    TServerContext(TServerConfig config, int languageBase, TServerLog &log, TickSource ticks = monotonicTicks);
+    ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks);
 
     const TServerConfig &config() const { return m_config; }
     // The server's own language base; replies to a client use the client's.
     int languageBase() const { return m_languageBase; }
-    TServerLog &log() const { return m_log; }
+    ServerLog &log() const { return m_log; }
     quint32 now() const { return m_ticks(); }
 
-    TUserTable &users() { return m_users; }
-    TDeptList &departments() { return m_departments; }
+    UserTable &users() { return m_users; }
+    DeptList &departments() { return m_departments; }
 
     // Pacing from [Tuning]: after each list item, and between name broadcasts.
     int listPauseMs() const { return m_config.ListPauseMs; }
@@ -46,14 +46,14 @@ public:
     // the user is offline or the send failed. Never waits for a slow client.
     bool sendToUser(int userId, const QByteArray &message) const;
     // One message to every online user, pausing after each send to a live connection.
-    void broadcast(const QByteArray &message, TUserTable::Order order, int pauseMs) const;
+    void broadcast(const QByteArray &message, UserTable::Order order, int pauseMs) const;
 
 private:
     const TServerConfig m_config;
     const int m_languageBase;
-    TServerLog &m_log;
+    ServerLog &m_log;
     const TickSource m_ticks;
-    TUserTable m_users;
-    TDeptList m_departments;
+    UserTable m_users;
+    DeptList m_departments;
     DatabaseRunner m_database;
 };

@@ -3,8 +3,8 @@
 #include "organisation.h"
 #include "presence.h"
 #include "serverlog.h"
-#include "servicefamilies.h"
-#include "sessionhandlers.h"
+
+#include "handlers/commandfamilies.h"
 
 #include "connectiontest.h"
 #include "ftpserver.h"
@@ -29,21 +29,20 @@ constexpr int kTextStopped = 324;
 
 } // namespace
 
-TServerControl::TServerControl(const TServerConfig &config, int languageBase, TServerLog &log, TickSource ticks, QObject *parent)
+ServerControl::ServerControl(const TServerConfig &config, int languageBase, ServerLog &log, TickSource ticks, QObject *parent)
     : QObject(parent)
     , m_log(log)
     , m_database(std::make_unique<ServerDatabase>(config))
     , m_context(config, languageBase, log, std::move(ticks))
     , m_dispatcher(m_context)
-    , m_listener([this](const std::shared_ptr<TClientConnection> &connection) { m_dispatcher.serve(connection); })
+    , m_listener([this](const std::shared_ptr<ClientConnection> &connection) { m_dispatcher.serve(connection); })
     , m_discovery(texts::text(languageBase, 393))
 {
     m_database->setLogSink([&log](const QString &line) { log.write(line); });
     m_context.setDatabase([this](const DbOperation &operation) { return m_database->run(operation); });
-    connect(m_database.get(), &ServerDatabase::stopRequested, this, &TServerControl::databaseLost, Qt::QueuedConnection);
+    connect(m_database.get(), &ServerDatabase::stopRequested, this, &ServerControl::databaseLost, Qt::QueuedConnection);
 
-    m_dispatcher.addFamily(std::make_unique<TSessionHandlers>(m_context));
-    addServiceFamilies(m_dispatcher, m_context);
+    addCommandFamilies(m_dispatcher, m_context);
 
     m_connectionTest = std::make_unique<ConnectionTest>(*m_database,
                                                         ConnectionTest::Hooks{
@@ -55,12 +54,12 @@ TServerControl::TServerControl(const TServerConfig &config, int languageBase, TS
                                                         });
     m_connectionTest->setIntervalMinutes(config.Interval);
 
-    m_presenceTimer.setInterval(int(TPresence::kTimerInterval));
-    connect(&m_presenceTimer, &QTimer::timeout, this, &TServerControl::checkPresence);
+    m_presenceTimer.setInterval(int(Presence::kTimerInterval));
+    connect(&m_presenceTimer, &QTimer::timeout, this, &ServerControl::checkPresence);
     m_caption = text(kTextTitle);
 }
 
-TServerControl::~TServerControl()
+ServerControl::~ServerControl()
 {
     m_connectionTest->setEnabled(false);
     m_discovery.stop();
@@ -68,34 +67,34 @@ TServerControl::~TServerControl()
     stopFileStore();
 }
 
-QString TServerControl::text(int n) const
+QString ServerControl::text(int n) const
 {
     return texts::text(m_context.languageBase(), n);
 }
 
-QString TServerControl::portText() const
+QString ServerControl::portText() const
 {
     const int port = m_context.config().ServerPort;
     return port > 0 ? QString::number(port) : text(kTextPortNotSet);
 }
 
-QString TServerControl::engineLabel() const
+QString ServerControl::engineLabel() const
 {
     return m_database->engineLabel();
 }
 
-QString TServerControl::databaseLabel() const
+QString ServerControl::databaseLabel() const
 {
     return m_database->databaseLabel();
 }
 
-void TServerControl::setState(const QString &stateText, const QString &logLine)
+void ServerControl::setState(const QString &stateText, const QString &logLine)
 {
     m_stateText = stateText;
     m_log.write(logLine);
 }
 
-void TServerControl::start()
+void ServerControl::start()
 {
     DbResult loaded = m_database->prepareSchema();
     if (loaded)
@@ -125,12 +124,12 @@ void TServerControl::start()
     emit stateChanged();
 }
 
-DbResult TServerControl::reloadOrganisation()
+DbResult ServerControl::reloadOrganisation()
 {
-    return m_database->runMain([this](DbSession &db) { TOrganisation::load(db).install(m_context); });
+    return m_database->runMain([this](DbContext &db) { Organisation::load(db).install(m_context); });
 }
 
-bool TServerControl::startListeners(QString *error)
+bool ServerControl::startListeners(QString *error)
 {
     const TServerConfig &config = m_context.config();
     const quint16 port = quint16(config.ServerPort);
@@ -146,7 +145,7 @@ bool TServerControl::startListeners(QString *error)
 }
 
 // The server runs on without its file store when that cannot start.
-void TServerControl::startFileStore()
+void ServerControl::startFileStore()
 {
     const TServerConfig &config = m_context.config();
     const QString root = QDir(config.folder).filePath(QStringLiteral("FILES"));
@@ -160,14 +159,14 @@ void TServerControl::startFileStore()
     }
 }
 
-void TServerControl::stopFileStore()
+void ServerControl::stopFileStore()
 {
     if (m_fileStore)
         m_fileStore->stop();
     m_fileStore.reset();
 }
 
-void TServerControl::stop(bool byOperator)
+void ServerControl::stop(bool byOperator)
 {
     m_discovery.stop();
     m_listener.stop();
@@ -182,27 +181,27 @@ void TServerControl::stop(bool byOperator)
     emit stateChanged();
 }
 
-void TServerControl::enterRunning()
+void ServerControl::enterRunning()
 {
     m_running = true;
     m_presenceTimer.start();
     emit countsChanged(m_context.departments().size(), m_context.users().size(), 0);
 }
 
-void TServerControl::enterStopped()
+void ServerControl::enterStopped()
 {
     m_running = false;
     m_presenceTimer.stop();
     emit countsChanged(0, 0, 0);
 }
 
-void TServerControl::checkPresence()
+void ServerControl::checkPresence()
 {
-    TPresence(m_context).checkSilence();
+    Presence(m_context).checkSilence();
     emit countsChanged(m_context.departments().size(), m_context.users().size(), m_context.users().onlineCount());
 }
 
-void TServerControl::databaseLost(const QString &error)
+void ServerControl::databaseLost(const QString &error)
 {
     // Several operations may lose the database at once; one stop is enough.
     if (m_running) {

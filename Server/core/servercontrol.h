@@ -14,18 +14,18 @@
 class ConnectionTest;
 class ServerDatabase;
 class TFTPServer;
-class TServerLog;
+class ServerLog;
 
 // The server's start and stop operations and its running state. Lives on the main thread; a
 // window only shows what it reports (state text, caption, counts).
-class TServerControl : public QObject
+class ServerControl : public QObject
 {
     Q_OBJECT
 
 public:
-    TServerControl(const TServerConfig &config, int languageBase, TServerLog &log, TickSource ticks = monotonicTicks,
+    ServerControl(const TServerConfig &config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks,
                    QObject *parent = nullptr);
-    ~TServerControl() override;
+    ~ServerControl() override;
 
     // Database, organisation, TCP and UDP listeners, file store, presence timer.
     void start();
@@ -40,8 +40,8 @@ public:
     QString engineLabel() const;
     QString databaseLabel() const;
 
-    TServerContext &context() { return m_context; }
-    TSessionDispatcher &dispatcher() { return m_dispatcher; }
+    ServerContext &context() { return m_context; }
+    SessionDispatcher &dispatcher() { return m_dispatcher; }
     ServerDatabase &database() { return *m_database; }
     ConnectionTest &connectionTest() { return *m_connectionTest; }
     // Loads the organisation again; users who are online stay online.
@@ -63,12 +63,12 @@ private:
     void stopFileStore();
     void databaseLost(const QString &error);
 
-    TServerLog &m_log;
+    ServerLog &m_log;
     std::unique_ptr<ServerDatabase> m_database;
-    TServerContext m_context;
-    TSessionDispatcher m_dispatcher;
-    TTcpListener m_listener;
-    TUdpDiscovery m_discovery;
+    ServerContext m_context;
+    SessionDispatcher m_dispatcher;
+    TcpListener m_listener;
+    UdpDiscovery m_discovery;
     std::unique_ptr<TFTPServer> m_fileStore;
     std::unique_ptr<ConnectionTest> m_connectionTest;
     QTimer m_presenceTimer;

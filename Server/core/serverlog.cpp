@@ -6,23 +6,23 @@
 
 #include <cstdio>
 
-TServerLog::TServerLog(const QString &folder)
+ServerLog::ServerLog(const QString &folder)
     : m_folder(folder)
 {
 }
 
-void TServerLog::setMirrorToStderr(bool on)
+void ServerLog::setMirrorToStderr(bool on)
 {
     QMutexLocker locker(&m_lock);
     m_mirror = on;
 }
 
-QString TServerLog::fileFor(const QDate &day) const
+QString ServerLog::fileFor(const QDate &day) const
 {
     return QDir(m_folder).filePath(QStringLiteral("Logs/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
 }
 
-QString TServerLog::escaped(const QString &text)
+QString ServerLog::escaped(const QString &text)
 {
     QString result;
     result.reserve(text.size());
@@ -37,12 +37,12 @@ QString TServerLog::escaped(const QString &text)
     return result;
 }
 
-QByteArray TServerLog::formatLine(const QDateTime &when, const QString &text)
+QByteArray ServerLog::formatLine(const QDateTime &when, const QString &text)
 {
     return '[' + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "] " + escaped(text).toUtf8() + "\r\n";
 }
 
-void TServerLog::write(const QString &text)
+void ServerLog::write(const QString &text)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QByteArray line = formatLine(now, text);

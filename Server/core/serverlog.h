@@ -7,10 +7,10 @@
 // The daily log: <folder>/Logs/yyyy-mm-dd.log, one "[yyyy-mm-dd hh:mm:ss] text" line per call,
 // ended by CR LF. Any thread may write; lines never mix. The log never stops the server, so
 // every error is ignored.
-class TServerLog
+class ServerLog
 {
 public:
-    explicit TServerLog(const QString &folder);
+    explicit ServerLog(const QString &folder);
 
     // Headless servers also show every line on standard error.
     void setMirrorToStderr(bool on);

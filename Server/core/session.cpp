@@ -3,29 +3,29 @@
 #include "clientconnection.h"
 #include "servercontext.h"
 
-TSession::TSession(TServerContext &context, std::shared_ptr<TClientConnection> connection)
+Session::Session(ServerContext &context, std::shared_ptr<ClientConnection> connection)
     : m_context(context)
     , m_connection(std::move(connection))
 {
 }
 
-int TSession::actingUserId() const
+int Session::actingUserId() const
 {
     return m_connection->loggedInUserId();
 }
 
-std::optional<Employee> TSession::actingUser() const
+std::optional<Employee> Session::actingUser() const
 {
     return m_context.users().byConnection(m_connection.get());
 }
 
-int TSession::languageBase() const
+int Session::languageBase() const
 {
     const std::optional<Employee> user = actingUser();
     return user ? user->Language : m_context.languageBase();
 }
 
-bool TSession::send(const QByteArray &message) const
+bool Session::send(const QByteArray &message) const
 {
     return m_connection->send(message);
 }

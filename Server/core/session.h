@@ -6,18 +6,18 @@
 #include <memory>
 #include <optional>
 
-class TClientConnection;
-class TServerContext;
+class ClientConnection;
+class ServerContext;
 
 // One client connection as its handlers see it. The acting user is always the user this
 // connection logged in as, whatever ids a record carries.
-class TSession
+class Session
 {
 public:
-    TSession(TServerContext &context, std::shared_ptr<TClientConnection> connection);
+    Session(ServerContext &context, std::shared_ptr<ClientConnection> connection);
 
-    TServerContext &context() const { return m_context; }
-    const std::shared_ptr<TClientConnection> &connection() const { return m_connection; }
+    ServerContext &context() const { return m_context; }
+    const std::shared_ptr<ClientConnection> &connection() const { return m_connection; }
 
     // 0 before a login.
     int actingUserId() const;
@@ -32,6 +32,6 @@ public:
     bool send(std::uint8_t code, const R &record) const { return send(frame(code, record)); }
 
 private:
-    TServerContext &m_context;
-    const std::shared_ptr<TClientConnection> m_connection;
+    ServerContext &m_context;
+    const std::shared_ptr<ClientConnection> m_connection;
 };

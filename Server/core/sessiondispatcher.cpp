@@ -6,48 +6,48 @@
 #include "serverlog.h"
 #include "session.h"
 
-TSessionDispatcher::TSessionDispatcher(TServerContext &context)
+SessionDispatcher::SessionDispatcher(ServerContext &context)
     : m_context(context)
 {
 }
 
-TSessionDispatcher::~TSessionDispatcher() = default;
+SessionDispatcher::~SessionDispatcher() = default;
 
-void TSessionDispatcher::addFamily(std::unique_ptr<TCommandFamily> family)
+void SessionDispatcher::addFamily(std::unique_ptr<CommandFamily> family)
 {
     family->registerWith(*this);
     m_families.push_back(std::move(family));
 }
 
-void TSessionDispatcher::registerHandler(std::uint8_t code, Access access, Handler handler)
+void SessionDispatcher::registerHandler(std::uint8_t code, Access access, Handler handler)
 {
     m_handlers[code] = Entry{std::move(handler), access};
 }
 
-void TSessionDispatcher::addLoginStep(SessionStep step)
+void SessionDispatcher::addLoginStep(SessionStep step)
 {
     m_loginSteps.push_back(std::move(step));
 }
 
-void TSessionDispatcher::setRedelivery(SessionStep step)
+void SessionDispatcher::setRedelivery(SessionStep step)
 {
     m_redelivery = std::move(step);
 }
 
-void TSessionDispatcher::setDisconnectHandler(SessionStep handler)
+void SessionDispatcher::setDisconnectHandler(SessionStep handler)
 {
     m_disconnect = std::move(handler);
 }
 
-void TSessionDispatcher::serve(const std::shared_ptr<TClientConnection> &connection)
+void SessionDispatcher::serve(const std::shared_ptr<ClientConnection> &connection)
 {
-    TSession session(m_context, connection);
+    Session session(m_context, connection);
     Message message;
     for (;;) {
         const auto result = connection->readMessage(&message.code, &message.record);
-        if (result == TClientConnection::ReadResult::Closed)
+        if (result == ClientConnection::ReadResult::Closed)
             break;
-        if (result == TClientConnection::ReadResult::UnknownCode) {
+        if (result == ClientConnection::ReadResult::UnknownCode) {
             m_context.log().write(QStringLiteral("Unknown command code %1 from %2:%3; connection closed")
                                       .arg(message.code)
                                       .arg(connection->peerAddress())
@@ -68,7 +68,7 @@ void TSessionDispatcher::serve(const std::shared_ptr<TClientConnection> &connect
         m_disconnect(session);
 }
 
-void TSessionDispatcher::dispatch(TSession &session, const Message &message) const
+void SessionDispatcher::dispatch(Session &session, const Message &message) const
 {
     const Entry &entry = m_handlers[message.code];
     if (!entry.handler || (entry.access == Access::AfterLogin && session.actingUserId() == 0))
@@ -81,7 +81,7 @@ void TSessionDispatcher::dispatch(TSession &session, const Message &message) con
     }
 }
 
-void TSessionDispatcher::runLoginSteps(TSession &session) const
+void SessionDispatcher::runLoginSteps(Session &session) const
 {
     const int userId = session.actingUserId();
     for (const SessionStep &step : m_loginSteps) {
@@ -91,7 +91,7 @@ void TSessionDispatcher::runLoginSteps(TSession &session) const
     }
 }
 
-void TSessionDispatcher::runRedelivery(TSession &session) const
+void SessionDispatcher::runRedelivery(Session &session) const
 {
     if (m_redelivery)
         m_redelivery(session);

@@ -7,24 +7,24 @@
 #include <memory>
 #include <vector>
 
-class TClientConnection;
-class TServerContext;
-class TSession;
-class TSessionDispatcher;
+class ClientConnection;
+class ServerContext;
+class Session;
+class SessionDispatcher;
 
 // One family of commands (session and presence, plans, announcements and messages, files):
 // registers a handler per command code.
-class TCommandFamily
+class CommandFamily
 {
 public:
-    virtual ~TCommandFamily() = default;
-    virtual void registerWith(TSessionDispatcher &dispatcher) = 0;
+    virtual ~CommandFamily() = default;
+    virtual void registerWith(SessionDispatcher &dispatcher) = 0;
 };
 
 // Runs every client connection: reads one whole message at a time and hands it to the handler
 // registered for its code.
 //
-// For command families (TServerControl's constructor adds each with addFamily):
+// For command families (addCommandFamilies in handlers/commandfamilies.cpp adds each with addFamily):
 // - registerHandler(code, access, handler): handlers run on the sender's connection thread with
 //   the record already read (message.as<TCBxxx>()). AfterLogin handlers are never called for a
 //   connection without a logged-in user; the acting user is session.actingUserId() and ids in
@@ -34,33 +34,33 @@ public:
 //   summary, month plans, stored messages, announcements); the user's LastActive is refreshed
 //   after each step.
 // - setRedelivery(step): runs on every 11th keep-alive (stored messages).
-// - Reaching users: TServerContext::sendToUser(id, frame(...)), broadcast(...), users()
-//   .onlineUsers(order) and users().update(id, change); list answers go through TListSender with
+// - Reaching users: ServerContext::sendToUser(id, frame(...)), broadcast(...), users()
+//   .onlineUsers(order) and users().update(id, change); list answers go through ListSender with
 //   context.listPauseMs(). session.languageBase() is the language of the acting user.
 // - An unknown code ends its connection (logged); nothing else is affected.
-class TSessionDispatcher
+class SessionDispatcher
 {
 public:
     enum class Access { BeforeLogin, AfterLogin };
-    using Handler = std::function<void(TSession &, const Message &)>;
-    using SessionStep = std::function<void(TSession &)>;
+    using Handler = std::function<void(Session &, const Message &)>;
+    using SessionStep = std::function<void(Session &)>;
 
-    explicit TSessionDispatcher(TServerContext &context);
-    ~TSessionDispatcher();
+    explicit SessionDispatcher(ServerContext &context);
+    ~SessionDispatcher();
 
-    void addFamily(std::unique_ptr<TCommandFamily> family);
+    void addFamily(std::unique_ptr<CommandFamily> family);
     void registerHandler(std::uint8_t code, Access access, Handler handler);
     void addLoginStep(SessionStep step);
     void setRedelivery(SessionStep step);
     void setDisconnectHandler(SessionStep handler);
 
     // The whole life of one connection, on its own thread.
-    void serve(const std::shared_ptr<TClientConnection> &connection);
+    void serve(const std::shared_ptr<ClientConnection> &connection);
 
-    void runLoginSteps(TSession &session) const;
-    void runRedelivery(TSession &session) const;
+    void runLoginSteps(Session &session) const;
+    void runRedelivery(Session &session) const;
 
-    TServerContext &context() const { return m_context; }
+    ServerContext &context() const { return m_context; }
 
 private:
     struct Entry {
@@ -68,11 +68,11 @@ private:
         Access access = Access::AfterLogin;
     };
 
-    void dispatch(TSession &session, const Message &message) const;
+    void dispatch(Session &session, const Message &message) const;
 
-    TServerContext &m_context;
+    ServerContext &m_context;
     std::array<Entry, 256> m_handlers;
-    std::vector<std::unique_ptr<TCommandFamily>> m_families;
+    std::vector<std::unique_ptr<CommandFamily>> m_families;
     std::vector<SessionStep> m_loginSteps;
     SessionStep m_redelivery;
     SessionStep m_disconnect;

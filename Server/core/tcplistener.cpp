@@ -20,8 +20,8 @@
 
 namespace {
 
-// Sessions keep little on the stack; a small one keeps a thousand idle clients cheap.
-constexpr size_t kSessionStack = 256 * 1024;
+// Connection threads keep little on the stack; a small one keeps a thousand idle clients cheap.
+constexpr size_t kConnectionStack = 256 * 1024;
 // A fixed kernel send buffer: a client that stops reading shows up as a backlog of ours (and
 // loses its connection after the stall limit) instead of vanishing into megabytes of buffer.
 constexpr int kSendBuffer = 128 * 1024;
@@ -42,10 +42,10 @@ qint64 steadyMs()
 } // namespace
 
 // One session thread: a plain POSIX thread with a small stack, joined by its owner.
-class TTcpListener::Worker
+class TcpListener::Worker
 {
 public:
-    Worker(std::shared_ptr<TClientConnection> connection, std::function<void()> body)
+    Worker(std::shared_ptr<ClientConnection> connection, std::function<void()> body)
         : m_connection(std::move(connection))
         , m_body(std::move(body))
     {
@@ -57,7 +57,7 @@ public:
     {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, kSessionStack);
+        pthread_attr_setstacksize(&attributes, kConnectionStack);
         const int error = pthread_create(&m_thread, &attributes, &Worker::run, this);
         pthread_attr_destroy(&attributes);
         m_started = error == 0;
@@ -68,7 +68,7 @@ public:
         if (std::exchange(m_started, false))
             pthread_join(m_thread, nullptr);
     }
-    TClientConnection &connection() const { return *m_connection; }
+    ClientConnection &connection() const { return *m_connection; }
 
 private:
     static void *run(void *self)
@@ -77,43 +77,43 @@ private:
         return nullptr;
     }
 
-    const std::shared_ptr<TClientConnection> m_connection;
+    const std::shared_ptr<ClientConnection> m_connection;
     const std::function<void()> m_body;
     pthread_t m_thread{};
     bool m_started = false;
 };
 
-TTcpListener::TTcpListener(Session session)
-    : m_session(std::move(session))
+TcpListener::TcpListener(ConnectionHandler serve)
+    : m_serve(std::move(serve))
     , m_refusals(std::make_unique<LogThrottle>(3, 60000))
     , m_socket([this] { reapFinished(); }, [this](int socket) { accept(socket); })
 {
 }
 
-TTcpListener::~TTcpListener()
+TcpListener::~TcpListener()
 {
     stop();
 }
 
-void TTcpListener::setLimits(const Limits &limits)
+void TcpListener::setLimits(const Limits &limits)
 {
     QMutexLocker locker(&m_lock);
     m_limits = limits;
 }
 
-void TTcpListener::setLog(Log log)
+void TcpListener::setLog(Log log)
 {
     QMutexLocker locker(&m_lock);
     m_log = std::move(log);
 }
 
-bool TTcpListener::listen(quint16 port, QString *error)
+bool TcpListener::listen(quint16 port, QString *error)
 {
     stop();
     return m_socket.open(SOCK_STREAM, port, error);
 }
 
-void TTcpListener::stop()
+void TcpListener::stop()
 {
     if (!m_socket.isOpen())
         return;
@@ -131,13 +131,13 @@ void TTcpListener::stop()
     workers.clear();
 }
 
-int TTcpListener::connectionCount() const
+int TcpListener::connectionCount() const
 {
     QMutexLocker locker(&m_lock);
     return int(m_workers.size() - m_finished.size());
 }
 
-int TTcpListener::connectionCap() const
+int TcpListener::connectionCap() const
 {
     QMutexLocker locker(&m_lock);
     rlimit limit{};
@@ -148,11 +148,11 @@ int TTcpListener::connectionCap() const
     return std::clamp(allowed, 1, m_limits.maxConnections);
 }
 
-void TTcpListener::accept(int listeningSocket)
+void TcpListener::accept(int listeningSocket)
 {
     const int client = ::accept4(listeningSocket, nullptr, nullptr, SOCK_CLOEXEC);
     if (client >= 0) {
-        startSession(client);
+        startConnection(client);
         return;
     }
     if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -164,7 +164,7 @@ void TTcpListener::accept(int listeningSocket)
     }
 }
 
-void TTcpListener::startSession(int socket)
+void TcpListener::startConnection(int socket)
 {
     sockaddr_in peer{};
     socklen_t peerSize = sizeof peer;
@@ -194,11 +194,11 @@ void TTcpListener::startSession(int socket)
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
-    auto connection = std::make_shared<TClientConnection>(socket, address, ntohs(peer.sin_port));
+    auto connection = std::make_shared<ClientConnection>(socket, address, ntohs(peer.sin_port));
     connection->setLoginTimeout(loginTimeout);
     const quint64 id = m_nextId++;
     auto worker = std::make_unique<Worker>(connection, [this, connection, id] {
-        m_session(connection);
+        m_serve(connection);
         connection->close();
         QMutexLocker finishedLocker(&m_lock);
         m_finished.push_back(id);
@@ -213,7 +213,7 @@ void TTcpListener::startSession(int socket)
     m_workers.emplace(id, std::move(worker));
 }
 
-void TTcpListener::refuse(int socket, const QString &peer, const QString &reason)
+void TcpListener::refuse(int socket, const QString &peer, const QString &reason)
 {
     ::close(socket);
     int suppressed = 0;
@@ -225,7 +225,7 @@ void TTcpListener::refuse(int socket, const QString &peer, const QString &reason
     log(line);
 }
 
-void TTcpListener::reapFinished()
+void TcpListener::reapFinished()
 {
     std::vector<std::unique_ptr<Worker>> done;
     {
@@ -242,7 +242,7 @@ void TTcpListener::reapFinished()
     done.clear();
 }
 
-void TTcpListener::log(const QString &text) const
+void TcpListener::log(const QString &text) const
 {
     Log sink;
     {

@@ -12,18 +12,18 @@
 #include <vector>
 
 class LogThrottle;
-class TClientConnection;
+class ClientConnection;
 
 // The server's TCP port: one thread accepts, and every accepted connection gets a thread of its
-// own that runs the session for as long as the connection lives. The listener owns all these
+// own that serves it for as long as the connection lives. The listener owns all these
 // threads; stop() closes every connection and waits for every thread.
 // A connection costs two descriptors (its socket and its wake event): the threads are plain
 // threads without an event loop, and the number of connections is held below what the
 // process's descriptor limit allows, so a flood of connections is refused, never a crash.
-class TTcpListener
+class TcpListener
 {
 public:
-    using Session = std::function<void(const std::shared_ptr<TClientConnection> &)>;
+    using ConnectionHandler = std::function<void(const std::shared_ptr<ClientConnection> &)>;
     using Log = std::function<void(const QString &)>;
 
     struct Limits {
@@ -32,10 +32,10 @@ public:
         std::chrono::milliseconds loginTimeout{30000};
     };
 
-    explicit TTcpListener(Session session);
-    ~TTcpListener();
-    TTcpListener(const TTcpListener &) = delete;
-    TTcpListener &operator=(const TTcpListener &) = delete;
+    explicit TcpListener(ConnectionHandler serve);
+    ~TcpListener();
+    TcpListener(const TcpListener &) = delete;
+    TcpListener &operator=(const TcpListener &) = delete;
 
     // Take effect for the connections accepted after the call.
     void setLimits(const Limits &limits);
@@ -53,13 +53,13 @@ private:
     class Worker;
 
     void accept(int listeningSocket);
-    void startSession(int socket);
+    void startConnection(int socket);
     // Closes a connection that may not be served, with one log line per address now and then.
     void refuse(int socket, const QString &peer, const QString &reason);
     void reapFinished();
     void log(const QString &text) const;
 
-    const Session m_session;
+    const ConnectionHandler m_serve;
     mutable QMutex m_lock;
     Limits m_limits;
     Log m_log;
@@ -68,5 +68,5 @@ private:
     std::map<quint64, std::unique_ptr<Worker>> m_workers;
     std::vector<quint64> m_finished;
     // Last, so that its thread is gone before the members it calls into.
-    TPolledSocket m_socket;
+    PolledSocket m_socket;
 };

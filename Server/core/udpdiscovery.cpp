@@ -26,7 +26,7 @@ qint64 steadyMs()
 
 } // namespace
 
-TUdpDiscovery::TUdpDiscovery(QString refusalText)
+UdpDiscovery::UdpDiscovery(QString refusalText)
     : m_refusalText(std::move(refusalText))
     , m_refusals(std::make_unique<LogThrottle>(kRefusalsPerSecond, 1000))
     , m_buffer(discovery::kMaxDatagram, Qt::Uninitialized)
@@ -34,18 +34,18 @@ TUdpDiscovery::TUdpDiscovery(QString refusalText)
 {
 }
 
-TUdpDiscovery::~TUdpDiscovery()
+UdpDiscovery::~UdpDiscovery()
 {
     stop();
 }
 
-bool TUdpDiscovery::start(quint16 port, QString *error)
+bool UdpDiscovery::start(quint16 port, QString *error)
 {
     stop();
     return m_socket.open(SOCK_DGRAM, port, error);
 }
 
-void TUdpDiscovery::stop()
+void UdpDiscovery::stop()
 {
     if (!m_socket.isOpen())
         return;
@@ -55,7 +55,7 @@ void TUdpDiscovery::stop()
     m_socket.close();
 }
 
-void TUdpDiscovery::answer(int socket)
+void UdpDiscovery::answer(int socket)
 {
     sockaddr_in sender{};
     socklen_t senderSize = sizeof sender;
@@ -71,7 +71,7 @@ void TUdpDiscovery::answer(int socket)
     m_workers.push_back(std::make_unique<TServerThread>(socket, m_buffer.left(n), sender, m_refusalText));
 }
 
-void TUdpDiscovery::reapFinished()
+void UdpDiscovery::reapFinished()
 {
     std::erase_if(m_workers, [](const std::unique_ptr<TServerThread> &worker) { return worker->isFinished(); });
 }

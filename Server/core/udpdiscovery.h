@@ -13,14 +13,14 @@ class TServerThread;
 
 // Answers the clients' server search on the UDP port of the server's number. One thread reads;
 // every datagram is answered by its own short-lived worker.
-class TUdpDiscovery
+class UdpDiscovery
 {
 public:
     // refusalText: text 393 in the server's language, sent to a datagram starting with byte 2.
-    explicit TUdpDiscovery(QString refusalText);
-    ~TUdpDiscovery();
-    TUdpDiscovery(const TUdpDiscovery &) = delete;
-    TUdpDiscovery &operator=(const TUdpDiscovery &) = delete;
+    explicit UdpDiscovery(QString refusalText);
+    ~UdpDiscovery();
+    UdpDiscovery(const UdpDiscovery &) = delete;
+    UdpDiscovery &operator=(const UdpDiscovery &) = delete;
 
     bool start(quint16 port, QString *error);
     void stop();
@@ -37,5 +37,5 @@ private:
     QByteArray m_buffer;
     std::vector<std::unique_ptr<TServerThread>> m_workers;
     // Last, so that its thread is gone before the members it calls into.
-    TPolledSocket m_socket;
+    PolledSocket m_socket;
 };

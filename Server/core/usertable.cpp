@@ -5,17 +5,17 @@
 
 #include <QMutexLocker>
 
-const QByteArray TUserTable::kStop = QByteArrayLiteral("Stop");
-const QByteArray TUserTable::kOnline = QByteArrayLiteral("Online");
+const QByteArray UserTable::kStop = QByteArrayLiteral("Stop");
+const QByteArray UserTable::kOnline = QByteArrayLiteral("Online");
 
 namespace {
 
 bool isOnline(const Employee &record)
 {
-    return record.State.bytes() != TUserTable::kStop;
+    return record.State.bytes() != UserTable::kStop;
 }
 
-void setPeer(Employee &record, const TClientConnection &connection)
+void setPeer(Employee &record, const ClientConnection &connection)
 {
     record.IP.set(connection.peerAddress());
     record.Port = connection.peerPort();
@@ -38,15 +38,15 @@ void keepPresence(Employee &fresh, const Employee &old)
 
 } // namespace
 
-void TUserTable::replace(QVector<TUserEntry> entries)
+void UserTable::replace(QVector<UserEntry> entries)
 {
     QHash<int, int> indexById;
     QMutexLocker locker(&m_lock);
     for (int i = 0; i < entries.size(); ++i) {
-        TUserEntry &fresh = entries[i];
+        UserEntry &fresh = entries[i];
         fresh.record.seq = i;
         indexById.insert(fresh.record.ID, i);
-        const TUserEntry *old = entryById(fresh.record.ID);
+        const UserEntry *old = entryById(fresh.record.ID);
         if (!old)
             continue;
         keepPresence(fresh.record, old->record);
@@ -56,36 +56,36 @@ void TUserTable::replace(QVector<TUserEntry> entries)
     m_indexById.swap(indexById);
 }
 
-void TUserTable::clear()
+void UserTable::clear()
 {
     replace({});
 }
 
-int TUserTable::size() const
+int UserTable::size() const
 {
     QMutexLocker locker(&m_lock);
     return int(m_entries.size());
 }
 
-int TUserTable::onlineCount() const
+int UserTable::onlineCount() const
 {
     QMutexLocker locker(&m_lock);
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const TUserEntry &e) { return isOnline(e.record); }));
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const UserEntry &e) { return isOnline(e.record); }));
 }
 
-TUserEntry *TUserTable::entryById(int userId)
+UserEntry *UserTable::entryById(int userId)
 {
     const int index = m_indexById.value(userId, -1);
     return index < 0 ? nullptr : &m_entries[index];
 }
 
-const TUserEntry *TUserTable::entryById(int userId) const
+const UserEntry *UserTable::entryById(int userId) const
 {
     const int index = m_indexById.value(userId, -1);
     return index < 0 ? nullptr : &m_entries[index];
 }
 
-int TUserTable::indexOfConnection(const TClientConnection *connection) const
+int UserTable::indexOfConnection(const ClientConnection *connection) const
 {
     if (!connection)
         return -1;
@@ -93,28 +93,28 @@ int TUserTable::indexOfConnection(const TClientConnection *connection) const
     return index >= 0 && m_entries[index].connection.get() == connection ? index : -1;
 }
 
-std::optional<Employee> TUserTable::byId(int userId) const
+std::optional<Employee> UserTable::byId(int userId) const
 {
     QMutexLocker locker(&m_lock);
-    const TUserEntry *entry = entryById(userId);
+    const UserEntry *entry = entryById(userId);
     return entry ? std::optional(entry->record) : std::nullopt;
 }
 
-std::optional<Employee> TUserTable::byConnection(const TClientConnection *connection) const
+std::optional<Employee> UserTable::byConnection(const ClientConnection *connection) const
 {
     QMutexLocker locker(&m_lock);
     const int index = indexOfConnection(connection);
     return index < 0 ? std::nullopt : std::optional(m_entries[index].record);
 }
 
-std::shared_ptr<TClientConnection> TUserTable::connectionOf(int userId) const
+std::shared_ptr<ClientConnection> UserTable::connectionOf(int userId) const
 {
     QMutexLocker locker(&m_lock);
-    const TUserEntry *entry = entryById(userId);
+    const UserEntry *entry = entryById(userId);
     return entry ? entry->connection : nullptr;
 }
 
-QVector<Employee> TUserTable::copyRange(int from, int maxCount) const
+QVector<Employee> UserTable::copyRange(int from, int maxCount) const
 {
     QVector<Employee> records;
     QMutexLocker locker(&m_lock);
@@ -124,11 +124,11 @@ QVector<Employee> TUserTable::copyRange(int from, int maxCount) const
     return records;
 }
 
-QVector<TOnlineUser> TUserTable::onlineUsers(Order order) const
+QVector<OnlineUser> UserTable::onlineUsers(Order order) const
 {
-    QVector<TOnlineUser> users;
+    QVector<OnlineUser> users;
     QMutexLocker locker(&m_lock);
-    for (const TUserEntry &entry : m_entries) {
+    for (const UserEntry &entry : m_entries) {
         if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
             users.append({entry.record, entry.connection});
     }
@@ -137,12 +137,12 @@ QVector<TOnlineUser> TUserTable::onlineUsers(Order order) const
     return users;
 }
 
-QVector<std::shared_ptr<TClientConnection>> TUserTable::onlineConnections(Order order) const
+QVector<std::shared_ptr<ClientConnection>> UserTable::onlineConnections(Order order) const
 {
-    QVector<std::shared_ptr<TClientConnection>> connections;
+    QVector<std::shared_ptr<ClientConnection>> connections;
     QMutexLocker locker(&m_lock);
     connections.reserve(m_entries.size());
-    for (const TUserEntry &entry : m_entries) {
+    for (const UserEntry &entry : m_entries) {
         if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
             connections.append(entry.connection);
     }
@@ -151,16 +151,16 @@ QVector<std::shared_ptr<TClientConnection>> TUserTable::onlineConnections(Order 
     return connections;
 }
 
-bool TUserTable::update(int userId, const std::function<void(Employee &)> &change)
+bool UserTable::update(int userId, const std::function<void(Employee &)> &change)
 {
     QMutexLocker locker(&m_lock);
-    TUserEntry *entry = entryById(userId);
+    UserEntry *entry = entryById(userId);
     if (entry)
         change(entry->record);
     return entry;
 }
 
-std::optional<int> TUserTable::updateByConnection(const TClientConnection *connection, const std::function<void(Employee &)> &change)
+std::optional<int> UserTable::updateByConnection(const ClientConnection *connection, const std::function<void(Employee &)> &change)
 {
     QMutexLocker locker(&m_lock);
     const int index = indexOfConnection(connection);
@@ -170,24 +170,24 @@ std::optional<int> TUserTable::updateByConnection(const TClientConnection *conne
     return m_entries[index].record.ID;
 }
 
-std::optional<TUserTable::Credentials> TUserTable::credentialsFor(QByteArrayView loginName) const
+std::optional<UserTable::Credentials> UserTable::credentialsFor(QByteArrayView loginName) const
 {
     QMutexLocker locker(&m_lock);
-    for (const TUserEntry &entry : m_entries) {
+    for (const UserEntry &entry : m_entries) {
         if (entry.record.LoginName.bytes() == loginName)
             return Credentials{entry.record.ID, entry.storedPassword};
     }
     return std::nullopt;
 }
 
-void TUserTable::setStoredPassword(int userId, const QString &stored)
+void UserTable::setStoredPassword(int userId, const QString &stored)
 {
     QMutexLocker locker(&m_lock);
-    if (TUserEntry *entry = entryById(userId))
+    if (UserEntry *entry = entryById(userId))
         entry->storedPassword = stored;
 }
 
-void TUserTable::markOffline(TUserEntry &entry)
+void UserTable::markOffline(UserEntry &entry)
 {
     entry.record.State.setBytes(kStop);
     entry.record.IP.setBytes({});
@@ -197,27 +197,27 @@ void TUserTable::markOffline(TUserEntry &entry)
     entry.connection.reset();
 }
 
-std::shared_ptr<TClientConnection> TUserTable::takeFromOtherConnection(int userId, const std::shared_ptr<TClientConnection> &connection)
+std::shared_ptr<ClientConnection> UserTable::takeFromOtherConnection(int userId, const std::shared_ptr<ClientConnection> &connection)
 {
     QMutexLocker locker(&m_lock);
-    TUserEntry *entry = entryById(userId);
+    UserEntry *entry = entryById(userId);
     if (!entry || !entry->connection || entry->connection == connection || !entry->connection->isConnected())
         return nullptr;
     const bool elsewhere = entry->record.IP.text() != connection->peerAddress() || entry->record.Port != connection->peerPort();
     if (!elsewhere)
         return nullptr;
-    std::shared_ptr<TClientConnection> previous = std::move(entry->connection);
+    std::shared_ptr<ClientConnection> previous = std::move(entry->connection);
     previous->setLoggedInUserId(0);
     markOffline(*entry);
     entry->record.Language = 10000;
     return previous;
 }
 
-std::optional<Employee> TUserTable::bindLogin(int userId, const std::shared_ptr<TClientConnection> &connection, const TCBLogin &login,
+std::optional<Employee> UserTable::bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection, const TCBLogin &login,
                                               quint32 now)
 {
     QMutexLocker locker(&m_lock);
-    TUserEntry *entry = entryById(userId);
+    UserEntry *entry = entryById(userId);
     if (!entry)
         return std::nullopt;
     if (entry->connection && entry->connection != connection)
@@ -237,10 +237,10 @@ std::optional<Employee> TUserTable::bindLogin(int userId, const std::shared_ptr<
     return record;
 }
 
-std::optional<TUserTable::KeepAlive> TUserTable::keepAlive(const std::shared_ptr<TClientConnection> &connection, quint32 now)
+std::optional<UserTable::KeepAlive> UserTable::keepAlive(const std::shared_ptr<ClientConnection> &connection, quint32 now)
 {
     QMutexLocker locker(&m_lock);
-    TUserEntry *entry = entryById(connection->loggedInUserId());
+    UserEntry *entry = entryById(connection->loggedInUserId());
     if (!entry)
         return std::nullopt;
     if (entry->connection && entry->connection != connection) {
@@ -263,7 +263,7 @@ std::optional<TUserTable::KeepAlive> TUserTable::keepAlive(const std::shared_ptr
     return result;
 }
 
-std::optional<int> TUserTable::disconnect(const TClientConnection *connection)
+std::optional<int> UserTable::disconnect(const ClientConnection *connection)
 {
     QMutexLocker locker(&m_lock);
     const int index = indexOfConnection(connection);
@@ -273,12 +273,12 @@ std::optional<int> TUserTable::disconnect(const TClientConnection *connection)
     return m_entries[index].record.ID;
 }
 
-QVector<int> TUserTable::expireSilent(quint32 now, quint32 limit)
+QVector<int> UserTable::expireSilent(quint32 now, quint32 limit)
 {
     QVector<int> expired;
     QMutexLocker locker(&m_lock);
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
-        TUserEntry &entry = m_entries[i];
+        UserEntry &entry = m_entries[i];
         if (!isOnline(entry.record) || ticksSince(entry.record.LastActive, now) <= limit)
             continue;
         entry.record.State.setBytes(kStop);

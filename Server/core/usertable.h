@@ -11,25 +11,25 @@
 #include <memory>
 #include <optional>
 
-class TClientConnection;
+class ClientConnection;
 
 // One user of the table: the wire record plus what never goes on the wire.
-struct TUserEntry {
+struct UserEntry {
     Employee record{};         // record.Password always stays empty
     QString storedPassword; // TUser.Psw as stored: a hash, or a legacy plain text
-    std::shared_ptr<TClientConnection> connection; // set while online
+    std::shared_ptr<ClientConnection> connection; // set while online
 };
 
 // An online user and the connection to reach it, copied out of the table.
-struct TOnlineUser {
+struct OnlineUser {
     Employee record;
-    std::shared_ptr<TClientConnection> connection;
+    std::shared_ptr<ClientConnection> connection;
 };
 
 // The organisation's users in load order; record.seq is the position. One lock, held only for
 // copying and changing fields, never while sending, pausing or waiting on the database. Records
 // are looked up again for every use, so a reload may replace them at any time.
-class TUserTable
+class UserTable
 {
 public:
     enum class Order { TableOrder, LastToFirst };
@@ -38,26 +38,26 @@ public:
     static const QByteArray kOnline;
 
     // A reload: the new entries keep the presence of the users who are online now.
-    void replace(QVector<TUserEntry> entries);
+    void replace(QVector<UserEntry> entries);
     void clear();
     int size() const;
     int onlineCount() const;
 
     std::optional<Employee> byId(int userId) const;
     // The user whose connection this is.
-    std::optional<Employee> byConnection(const TClientConnection *connection) const;
-    std::shared_ptr<TClientConnection> connectionOf(int userId) const;
+    std::optional<Employee> byConnection(const ClientConnection *connection) const;
+    std::shared_ptr<ClientConnection> connectionOf(int userId) const;
     // Up to maxCount records from position from on, as the table holds them now.
     QVector<Employee> copyRange(int from, int maxCount) const;
     // Online users with a live connection.
-    QVector<TOnlineUser> onlineUsers(Order order) const;
+    QVector<OnlineUser> onlineUsers(Order order) const;
     // Just their connections: the targets of a broadcast.
-    QVector<std::shared_ptr<TClientConnection>> onlineConnections(Order order) const;
+    QVector<std::shared_ptr<ClientConnection>> onlineConnections(Order order) const;
 
     // Changes one record under the lock; false when no user has that id.
     bool update(int userId, const std::function<void(Employee &)> &change);
     // The same for the user bound to this connection; that user's id.
-    std::optional<int> updateByConnection(const TClientConnection *connection, const std::function<void(Employee &)> &change);
+    std::optional<int> updateByConnection(const ClientConnection *connection, const std::function<void(Employee &)> &change);
 
     // Login support.
     struct Credentials {
@@ -68,10 +68,10 @@ public:
     void setStoredPassword(int userId, const QString &stored);
     // When the user is online on another live connection from another address or port, that
     // connection loses the user (it stays open) and is returned; the record is then offline.
-    std::shared_ptr<TClientConnection> takeFromOtherConnection(int userId, const std::shared_ptr<TClientConnection> &connection);
+    std::shared_ptr<ClientConnection> takeFromOtherConnection(int userId, const std::shared_ptr<ClientConnection> &connection);
     // Binds the user to this connection with the login's data; the bound record, if the user
     // still exists.
-    std::optional<Employee> bindLogin(int userId, const std::shared_ptr<TClientConnection> &connection, const TCBLogin &login,
+    std::optional<Employee> bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection, const TCBLogin &login,
                                       quint32 now);
 
     // Keep-alive from a connection: the user it logged in as, revived if silence had taken it
@@ -80,20 +80,20 @@ public:
         int userId = 0;
         bool redeliver = false;
     };
-    std::optional<KeepAlive> keepAlive(const std::shared_ptr<TClientConnection> &connection, quint32 now);
+    std::optional<KeepAlive> keepAlive(const std::shared_ptr<ClientConnection> &connection, quint32 now);
 
     // The user of this connection goes offline (connection ended); its id, if it had one.
-    std::optional<int> disconnect(const TClientConnection *connection);
+    std::optional<int> disconnect(const ClientConnection *connection);
     // Online users silent for more than limit ticks go offline; their ids, last to first.
     QVector<int> expireSilent(quint32 now, quint32 limit);
 
 private:
-    TUserEntry *entryById(int userId);
-    const TUserEntry *entryById(int userId) const;
-    int indexOfConnection(const TClientConnection *connection) const;
-    static void markOffline(TUserEntry &entry);
+    UserEntry *entryById(int userId);
+    const UserEntry *entryById(int userId) const;
+    int indexOfConnection(const ClientConnection *connection) const;
+    static void markOffline(UserEntry &entry);
 
     mutable QMutex m_lock;
-    QVector<TUserEntry> m_entries;
+    QVector<UserEntry> m_entries;
     QHash<int, int> m_indexById;
 };

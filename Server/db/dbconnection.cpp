@@ -54,7 +54,7 @@ bool DbConnection::open(QString* error)
         *error = m_db.lastError().text();
         return false;
     }
-    m_dialect->prepareSession(m_db);
+    m_dialect->prepareConnection(m_db);
     return true;
 }
 
@@ -86,9 +86,9 @@ void DbConnection::close()
 
 DbResult DbConnection::run(const DbOperation& op, KeyAllocator& keys)
 {
-    DbSession session(m_db, *m_dialect, keys, m_log);
+    DbContext context(m_db, *m_dialect, keys, m_log);
     try {
-        op(session);
+        op(context);
         return {};
     } catch (const DbError& error) {
         m_db.rollback();

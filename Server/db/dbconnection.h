@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QSqlDatabase>
 #include <QString>

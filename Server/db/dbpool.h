@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ struct TServerConfig;
 
 // A fixed set of database threads, each owning one working connection for its whole life.
 // A client's thread hands an operation over and waits for its result, so the number of
-// database sessions stays at the pool size whatever the number of clients.
+// database connections stays at the pool size whatever the number of clients.
 class DbPool
 {
 public:

@@ -1,19 +1,19 @@
 #include "dbtransaction.h"
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 
 #include <QSqlError>
 
-DbTransaction::DbTransaction(DbSession& session)
-    : m_session(session)
+DbTransaction::DbTransaction(DbContext& db)
+    : m_db(db)
 {
-    const QString begin = session.dialect().beginWriteStatement();
+    const QString begin = db.dialect().beginWriteStatement();
     if (begin.isEmpty()) {
-        if (!session.database().transaction())
-            throw DbError(session.database().lastError().text());
+        if (!db.database().transaction())
+            throw DbError(db.database().lastError().text());
     } else {
-        session.exec(begin);
+        db.exec(begin);
     }
     m_open = true;
 }
@@ -21,12 +21,12 @@ DbTransaction::DbTransaction(DbSession& session)
 DbTransaction::~DbTransaction()
 {
     if (m_open)
-        m_session.database().rollback();
+        m_db.database().rollback();
 }
 
 void DbTransaction::commit()
 {
-    if (!m_session.database().commit())
-        throw DbError(m_session.database().lastError().text());
+    if (!m_db.database().commit())
+        throw DbError(m_db.database().lastError().text());
     m_open = false;
 }

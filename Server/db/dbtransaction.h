@@ -1,6 +1,6 @@
 #pragma once
 
-class DbSession;
+class DbContext;
 
 // A transaction of one operation: rolled back unless committed. On SQLite it takes the
 // write lock at once, so that two writers wait for each other instead of one failing
@@ -9,7 +9,7 @@ class DbTransaction
 {
 public:
     // Throws DbError when the transaction cannot begin.
-    explicit DbTransaction(DbSession& session);
+    explicit DbTransaction(DbContext& db);
     ~DbTransaction();
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
@@ -18,6 +18,6 @@ public:
     void commit();
 
 private:
-    DbSession& m_session;
+    DbContext& m_db;
     bool m_open = false;
 };

@@ -38,7 +38,7 @@ public:
 
     // Read committed, as on the other engines: replacing rows by key from several threads
     // then takes no gap locks, which would otherwise deadlock concurrent writers.
-    void prepareSession(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase& db) const override
     {
         QSqlQuery query(db);
         query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));

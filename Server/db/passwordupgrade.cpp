@@ -1,7 +1,7 @@
 #include "passwordupgrade.h"
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 #include "passwords.h"
 
 #include <QList>
@@ -9,10 +9,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-int schema::hashPlainPasswords(DbSession& session)
+int schema::hashPlainPasswords(DbContext& db)
 {
     QList<QPair<int, QString>> plain;
-    QSqlQuery rows = session.exec(QStringLiteral("SELECT UserID, Psw FROM TUser"));
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT UserID, Psw FROM TUser"));
     while (rows.next()) {
         const QString stored = rows.value(1).toString();
         if (!passwords::isHash(stored))
@@ -22,7 +22,7 @@ int schema::hashPlainPasswords(DbSession& session)
     int hashed = 0;
     for (const auto& [userId, password] : plain) {
         try {
-            session.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {passwords::hash(password), userId});
+            db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {passwords::hash(password), userId});
             ++hashed;
         } catch (const DbError&) {
         }

@@ -31,7 +31,7 @@ public:
         return {};
     }
 
-    void prepareSession(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase& db) const override
     {
         QSqlQuery query(db);
         query.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"));

@@ -1,7 +1,7 @@
 #include "schema.h"
 
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 #include "dbtransaction.h"
 #include "passwordupgrade.h"
 #include "sqldialect.h"
@@ -45,9 +45,9 @@ QStringList statements(const QString& script)
 }
 
 // True when the engine reports a Psw column too short for a password hash.
-bool pswIsNarrow(DbSession& session)
+bool pswIsNarrow(DbContext& db)
 {
-    QSqlQuery probe(session.database());
+    QSqlQuery probe(db.database());
     if (!probe.exec(QStringLiteral("select Psw from tuser where 1=0")))
         return false;
     const int length = probe.record().field(0).length();
@@ -56,9 +56,9 @@ bool pswIsNarrow(DbSession& session)
 
 } // namespace
 
-bool schema::isEmpty(DbSession& session)
+bool schema::isEmpty(DbContext& db)
 {
-    const QStringList existing = session.database().tables(QSql::Tables);
+    const QStringList existing = db.database().tables(QSql::Tables);
     for (const QString& table : kTables) {
         if (existing.contains(table, Qt::CaseInsensitive))
             return false;
@@ -66,36 +66,36 @@ bool schema::isEmpty(DbSession& session)
     return true;
 }
 
-void schema::createIfEmpty(DbSession& session)
+void schema::createIfEmpty(DbContext& db)
 {
-    const QString resource = session.dialect().schemaResource();
-    if (resource.isEmpty() || !isEmpty(session))
+    const QString resource = db.dialect().schemaResource();
+    if (resource.isEmpty() || !isEmpty(db))
         return;
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("missing schema script ") + resource);
-    DbTransaction transaction(session);
+    DbTransaction transaction(db);
     for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
-        session.exec(statement);
+        db.exec(statement);
     transaction.commit();
 }
 
-void schema::upgrade(DbSession& session)
+void schema::upgrade(DbContext& db)
 {
-    const SqlDialect& dialect = session.dialect();
-    if (!session.tryExec(QStringLiteral("select Lang from tuser ")))
-        session.tryExec(dialect.addLangColumn());
-    if (!session.tryExec(QStringLiteral("select ToList from TBoard ")))
-        session.tryExec(dialect.addToListColumn());
-    if (!session.tryExec(QStringLiteral("select length from TPlan "))) {
+    const SqlDialect& dialect = db.dialect();
+    if (!db.tryExec(QStringLiteral("select Lang from tuser ")))
+        db.tryExec(dialect.addLangColumn());
+    if (!db.tryExec(QStringLiteral("select ToList from TBoard ")))
+        db.tryExec(dialect.addToListColumn());
+    if (!db.tryExec(QStringLiteral("select length from TPlan "))) {
         if (const QString length = dialect.addLengthColumn(); !length.isEmpty())
-            session.tryExec(length);
-        session.tryExec(dialect.addReLengthColumn());
+            db.tryExec(length);
+        db.tryExec(dialect.addReLengthColumn());
     }
-    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(session))
-        session.tryExec(widen);
+    if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(db))
+        db.tryExec(widen);
     try {
-        hashPlainPasswords(session);
+        hashPlainPasswords(db);
     } catch (const DbError&) {
         // The database log has the statement; the next start tries again.
     }

@@ -1,17 +1,17 @@
 #pragma once
 
-class DbSession;
+class DbContext;
 
 // The tables of the server: created where none exists yet, then brought up to date.
 namespace schema {
 
 // True when none of the server's tables exists.
-bool isEmpty(DbSession& session);
+bool isEmpty(DbContext& db);
 // Runs the engine's creation script when the database holds none of the tables and the
 // engine has a script; a database with tables is never touched. Throws DbError on failure.
-void createIfEmpty(DbSession& session);
+void createIfEmpty(DbContext& db);
 // The start-time upgrade: adds the late columns that are missing, widens Psw and hashes the
 // passwords still stored as plain text. Every error is ignored; a second run changes nothing.
-void upgrade(DbSession& session);
+void upgrade(DbContext& db);
 
 } // namespace schema

@@ -52,13 +52,13 @@ DbResult ServerDatabase::runMain(const DbOperation& op)
 
 DbResult ServerDatabase::testMain()
 {
-    return runMain([](DbSession&) {});
+    return runMain([](DbContext&) {});
 }
 
 DbResult ServerDatabase::prepareSchema()
 {
-    return runMain([](DbSession& session) {
-        schema::createIfEmpty(session);
-        schema::upgrade(session);
+    return runMain([](DbContext& db) {
+        schema::createIfEmpty(db);
+        schema::upgrade(db);
     });
 }

@@ -2,7 +2,7 @@
 
 #include "dblog.h"
 #include "dbresult.h"
-#include "dbsession.h"
+#include "dbcontext.h"
 #include "keyallocator.h"
 #include "serverconfig.h"
 

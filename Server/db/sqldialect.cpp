@@ -19,7 +19,7 @@ const SqlDialect* SqlDialect::forEngine(std::optional<DbEngine> engine)
     return nullptr;
 }
 
-void SqlDialect::prepareSession(QSqlDatabase&) const
+void SqlDialect::prepareConnection(QSqlDatabase&) const
 {
 }
 

@@ -30,7 +30,7 @@ public:
     // reached from this machine with this configuration (nothing is opened then).
     virtual QString configure(QSqlDatabase& db, const TServerConfig& config) const = 0;
     // Runs once after each successful open (journal mode, session time zone...).
-    virtual void prepareSession(QSqlDatabase& db) const;
+    virtual void prepareConnection(QSqlDatabase& db) const;
     // A cheap statement that fails when the connection went away; empty for an embedded
     // file, which cannot go away between operations.
     virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }

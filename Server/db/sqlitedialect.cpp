@@ -31,7 +31,7 @@ public:
         return {};
     }
 
-    void prepareSession(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase& db) const override
     {
         // Readers never block the writer, and nothing committed is lost on power failure.
         QSqlQuery query(db);

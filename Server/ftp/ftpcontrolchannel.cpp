@@ -1,6 +1,6 @@
 #include "ftpcontrolchannel.h"
 
-#include "ftpsocket.h"
+#include "socketcalls.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -84,13 +84,13 @@ FtpControlChannel::Read FtpControlChannel::readLine(QByteArray *line, int timeou
         bool tooLong = false;
         if (takeLine(line, &tooLong))
             return tooLong ? Read::TooLong : Read::Line;
-        switch (ftpsocket::waitFor(m_socket.get(), POLLIN, m_stopFd, timeoutMs)) {
-        case ftpsocket::Wait::Ready:
+        switch (net::waitFor(m_socket.get(), POLLIN, m_stopFd, timeoutMs)) {
+        case net::Wait::Ready:
             break;
-        case ftpsocket::Wait::Timeout:
+        case net::Wait::Timeout:
             return Read::Timeout;
-        case ftpsocket::Wait::Stopped:
-        case ftpsocket::Wait::Failed:
+        case net::Wait::Stopped:
+        case net::Wait::Failed:
             return Read::Closed;
         }
         if (fill() == Fill::Closed)
@@ -125,5 +125,5 @@ bool FtpControlChannel::reply(int code, const QByteArray &text)
 
 bool FtpControlChannel::replyRaw(const QByteArray &text)
 {
-    return ftpsocket::sendAll(m_socket.get(), text.constData(), text.size(), m_stopFd, m_writeTimeoutMs);
+    return net::sendAll(m_socket.get(), text.constData(), text.size(), m_stopFd, m_writeTimeoutMs);
 }

@@ -1,6 +1,6 @@
 #include "ftpdatachannel.h"
 
-#include "ftpsocket.h"
+#include "socketcalls.h"
 
 #include <QDeadlineTimer>
 
@@ -16,7 +16,7 @@ FtpDataChannel::FtpDataChannel(const SocketAddress &controlLocal, const SocketAd
 std::optional<SocketAddress> FtpDataChannel::listenPassive(QString *error)
 {
     reset();
-    m_listener = ftpsocket::listenOn(m_controlLocal.withPort(0), error);
+    m_listener = net::listenOn(m_controlLocal.withPort(0), error);
     if (!m_listener.valid())
         return std::nullopt;
     return SocketAddress::local(m_listener.get());
@@ -46,7 +46,7 @@ UniqueFd FtpDataChannel::open(QString *error)
     if (m_listener.valid()) {
         data = acceptFromClient(error);
     } else if (m_activeTarget) {
-        data = ftpsocket::connectTo(m_controlLocal.withPort(0), *m_activeTarget, m_stopFd, m_timeoutMs, error);
+        data = net::connectTo(m_controlLocal.withPort(0), *m_activeTarget, m_stopFd, m_timeoutMs, error);
     } else {
         *error = QStringLiteral("no data connection prepared");
     }
@@ -58,13 +58,13 @@ UniqueFd FtpDataChannel::acceptFromClient(QString *error)
 {
     const QDeadlineTimer deadline(m_timeoutMs);
     for (;;) {
-        const auto wait = ftpsocket::waitFor(m_listener.get(), POLLIN, m_stopFd,
+        const auto wait = net::waitFor(m_listener.get(), POLLIN, m_stopFd,
                                              static_cast<int>(deadline.remainingTime()));
-        if (wait != ftpsocket::Wait::Ready) {
+        if (wait != net::Wait::Ready) {
             *error = QStringLiteral("no data connection arrived");
             return {};
         }
-        UniqueFd data = ftpsocket::acceptOne(m_listener.get());
+        UniqueFd data = net::acceptOne(m_listener.get());
         if (!data.valid())
             continue;
         const auto peer = SocketAddress::peer(data.get());

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-// Sets up the data connection of one session. Both directions are tied to the control
+// Sets up the data connection of one client. Both directions are tied to the control
 // connection's own host: a passive connection from another host is turned away, and an
 // active one is only made to the client's host on an unprivileged port.
 class FtpDataChannel

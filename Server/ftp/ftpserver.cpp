@@ -1,8 +1,8 @@
 #include "ftpserver.h"
 
-#include "ftpsession.h"
-#include "ftpsessionconfig.h"
-#include "ftpsocket.h"
+#include "ftpconnection.h"
+#include "ftpconnectionconfig.h"
+#include "socketcalls.h"
 
 #include <QFile>
 
@@ -12,11 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
 
-struct TFTPServer::SessionThread
+struct TFTPServer::ConnectionThread
 {
     QByteArray host;
     std::thread thread;
@@ -35,18 +34,16 @@ bool TFTPServer::start(quint16 port, const QString &rootFolder, const QString &u
 {
     stop();
     QString failure;
-    m_listener = ftpsocket::listenOnAllAddresses(port, &failure);
-    m_stopEvent = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!m_listener.valid() || !m_stopEvent.valid()) {
+    m_listener = net::listenOnAllAddresses(port, &failure);
+    if (!m_listener.valid() || m_stop.descriptor() < 0) {
         if (error)
-            *error = failure.isEmpty() ? ftpsocket::errorText(errno) : failure;
+            *error = failure.isEmpty() ? net::errorText(errno) : failure;
         m_listener.reset();
-        m_stopEvent.reset();
         return false;
     }
     const auto local = SocketAddress::local(m_listener.get());
     m_port = local ? local->port() : port;
-    m_config = std::make_unique<FtpSessionConfig>(FtpSessionConfig{
+    m_config = std::make_unique<FtpConnectionConfig>(FtpConnectionConfig{
         QFile::encodeName(rootFolder), FtpAccount(userName, password), m_limits,
         [this](const QString &text) { log(text); }});
     m_acceptor = std::thread([this] { acceptLoop(); });
@@ -57,15 +54,14 @@ void TFTPServer::stop()
 {
     if (!m_acceptor.joinable())
         return;
-    // The event stays readable, so every wait of every session ends at once.
-    const quint64 one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent.get(), &one, sizeof one);
+    // The event stays readable, so every wait of every connection ends at once.
+    m_stop.signal();
     m_acceptor.join();
-    for (const auto &session : m_sessions)
-        session->thread.join();
-    m_sessions.clear();
+    for (const auto &connection : m_connections)
+        connection->thread.join();
+    m_connections.clear();
     m_listener.reset();
-    m_stopEvent.reset();
+    m_stop.clear();
     m_config.reset();
     m_port = 0;
 }
@@ -73,59 +69,59 @@ void TFTPServer::stop()
 void TFTPServer::acceptLoop()
 {
     for (;;) {
-        if (ftpsocket::waitFor(m_listener.get(), POLLIN, m_stopEvent.get(), -1) != ftpsocket::Wait::Ready)
+        if (net::waitFor(m_listener.get(), POLLIN, m_stop.descriptor(), -1) != net::Wait::Ready)
             return;
-        UniqueFd control = ftpsocket::acceptOne(m_listener.get());
+        UniqueFd control = net::acceptOne(m_listener.get());
         if (!control.valid()) {
             // Out of descriptors or memory: the connection stays queued, so pause instead of spinning.
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                log(QStringLiteral("FTP: cannot accept a session (%1)").arg(ftpsocket::errorText(errno)));
-                if (ftpsocket::waitFor(m_stopEvent.get(), POLLIN, m_stopEvent.get(), 1000) != ftpsocket::Wait::Timeout)
+                log(QStringLiteral("FTP: cannot accept a session (%1)").arg(net::errorText(errno)));
+                if (net::waitFor(m_stop.descriptor(), POLLIN, m_stop.descriptor(), 1000) != net::Wait::Timeout)
                     return;
             }
             continue;
         }
         const auto peer = SocketAddress::peer(control.get());
         const QByteArray host = peer ? peer->hostKey() : QByteArray();
-        const int running = reapSessions();
-        if (running >= m_config->limits.maxSessions)
+        const int running = reapConnections();
+        if (running >= m_config->limits.maxConnections)
             refuse(std::move(control), "421 Too many connections, try again later.\r\n",
-                   QStringLiteral("%1 sessions already open").arg(running));
-        else if (sessionsFrom(host) >= m_config->limits.maxSessionsPerAddress)
+                   QStringLiteral("%1 connections already open").arg(running));
+        else if (connectionsFrom(host) >= m_config->limits.maxConnectionsPerAddress)
             refuse(std::move(control), "421 Too many connections from your address, try again later.\r\n",
-                   QStringLiteral("%1 sessions already open from this address").arg(sessionsFrom(host)));
+                   QStringLiteral("%1 connections already open from this address").arg(connectionsFrom(host)));
         else
-            startSession(std::move(control), host);
+            startConnection(std::move(control), host);
     }
 }
 
-void TFTPServer::startSession(UniqueFd control, const QByteArray &host)
+void TFTPServer::startConnection(UniqueFd control, const QByteArray &host)
 {
     const auto local = SocketAddress::local(control.get());
     const auto peer = SocketAddress::peer(control.get());
     if (!local || !peer)
         return;
-    auto session = std::make_unique<SessionThread>();
-    session->host = host;
-    SessionThread *state = session.get();
-    const int stopFd = m_stopEvent.get();
-    const FtpSessionConfig &config = *m_config;
+    auto connection = std::make_unique<ConnectionThread>();
+    connection->host = host;
+    ConnectionThread *state = connection.get();
+    const int stopFd = m_stop.descriptor();
+    const FtpConnectionConfig &config = *m_config;
     try {
-        session->thread = std::thread([state, &config, stopFd, local = *local, peer = *peer,
+        connection->thread = std::thread([state, &config, stopFd, local = *local, peer = *peer,
                                        control = std::move(control)]() mutable {
             // A client that drops the data connection must not end the whole program.
             sigset_t pipeSignal;
             sigemptyset(&pipeSignal);
             sigaddset(&pipeSignal, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            FtpSession(std::move(control), local, peer, config, stopFd).run();
+            FtpConnection(std::move(control), local, peer, config, stopFd).run();
             state->finished = true;
         });
     } catch (const std::system_error &error) {
         log(QStringLiteral("FTP: cannot start a session thread (%1)").arg(QString::fromLocal8Bit(error.what())));
         return;
     }
-    m_sessions.push_back(std::move(session));
+    m_connections.push_back(std::move(connection));
 }
 
 void TFTPServer::refuse(UniqueFd control, const QByteArray &reply, const QString &reason)
@@ -146,20 +142,20 @@ void TFTPServer::refuse(UniqueFd control, const QByteArray &reply, const QString
     log(line);
 }
 
-int TFTPServer::sessionsFrom(const QByteArray &host) const
+int TFTPServer::connectionsFrom(const QByteArray &host) const
 {
-    return static_cast<int>(std::count_if(m_sessions.begin(), m_sessions.end(), [&](const auto &session) {
-        return !session->finished && session->host == host;
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [&](const auto &connection) {
+        return !connection->finished && connection->host == host;
     }));
 }
 
-int TFTPServer::reapSessions()
+int TFTPServer::reapConnections()
 {
     int running = 0;
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
         if ((*it)->finished) {
             (*it)->thread.join();
-            it = m_sessions.erase(it);
+            it = m_connections.erase(it);
         } else {
             ++running;
             ++it;

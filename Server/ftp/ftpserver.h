@@ -3,6 +3,7 @@
 #include "ftplimits.h"
 #include "logthrottle.h"
 #include "uniquefd.h"
+#include "wakeevent.h"
 
 #include <QString>
 
@@ -12,14 +13,14 @@
 #include <mutex>
 #include <thread>
 
-struct FtpSessionConfig;
+struct FtpConnectionConfig;
 
-// The server's built-in FTP file store: one account, one folder, every session on its own
+// The server's built-in FTP file store: one account, one folder, every connection on its own
 // thread. start() and stop() are called from one thread (the server's main thread).
 class TFTPServer
 {
 public:
-    // Receives refused and abusive sessions and errors; called from session threads, one line
+    // Receives refused and abusive connections and errors; called from connection threads, one line
     // at a time.
     using LogSink = std::function<void(const QString &)>;
 
@@ -37,33 +38,34 @@ public:
     // system's text in *error, when the port cannot be opened.
     bool start(quint16 port, const QString &rootFolder, const QString &userName, const QString &password,
                QString *error);
-    // Closes the listener and every session and waits for their threads.
+    // Closes the listener and every connection and waits for their threads.
     void stop();
 
     bool isRunning() const { return m_acceptor.joinable(); }
     quint16 port() const { return m_port; }
 
 private:
-    struct SessionThread;
+    struct ConnectionThread;
 
     void acceptLoop();
-    void startSession(UniqueFd control, const QByteArray &host);
+    void startConnection(UniqueFd control, const QByteArray &host);
     // Answers `reply` and closes; the log line is limited to a few per address and minute.
     void refuse(UniqueFd control, const QByteArray &reply, const QString &reason);
-    int sessionsFrom(const QByteArray &host) const;
-    // Joins the threads of ended sessions; returns how many still run.
-    int reapSessions();
+    int connectionsFrom(const QByteArray &host) const;
+    // Joins the threads of ended connections; returns how many still run.
+    int reapConnections();
     void log(const QString &text);
 
     FtpLimits m_limits;
     LogSink m_logSink;
     std::mutex m_logMutex;
     LogThrottle m_refusalLog{3, 60000};
-    std::unique_ptr<FtpSessionConfig> m_config;
+    std::unique_ptr<FtpConnectionConfig> m_config;
     UniqueFd m_listener;
-    UniqueFd m_stopEvent;
+    // Stays signalled from stop() until every thread has ended, so every wait ends at once.
+    WakeEvent m_stop;
     quint16 m_port = 0;
     std::thread m_acceptor;
     // Owned by the acceptor thread while it runs, then by stop().
-    std::list<std::unique_ptr<SessionThread>> m_sessions;
+    std::list<std::unique_ptr<ConnectionThread>> m_connections;
 };

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The session's view of the FILES folder: its current directory and every file operation.
+// The connection's view of the FILES folder: its current directory and every file operation.
 // Every FTP path is normalised below "/" before it is mapped, and a path that passes through a
 // symbolic link is refused, so nothing outside the folder can be reached.
 // Operations return 0 or an errno value.

@@ -41,7 +41,7 @@ void roundTrip(benchmark::State& state)
     if (!db)
         return;
     for (auto _ : state) {
-        const DbResult result = db->run([](DbSession& s) { s.exec(QStringLiteral("SELECT 1")).next(); });
+        const DbResult result = db->run([](DbContext& s) { s.exec(QStringLiteral("SELECT 1")).next(); });
         benchmark::DoNotOptimize(result.ok);
     }
 }
@@ -52,7 +52,7 @@ void keyAndInsert(benchmark::State& state)
     if (!db)
         return;
     for (auto _ : state) {
-        db->run([](DbSession& s) {
+        db->run([](DbContext& s) {
             const int key = s.nextKey(QStringLiteral("TPlan"));
             s.exec(QStringLiteral("INSERT INTO TPlan (ID,Title,Status,ToID) VALUES (?,?,0,1)"), {key, QStringLiteral("plan")});
         });

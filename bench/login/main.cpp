@@ -78,7 +78,7 @@ int prepare(const QString &folder, int departments, int users, int port, int lis
         return 1;
     // One hash for all: the cost that matters is the server's verification at each login.
     const QString stored = passwords::hash(kPassword);
-    const DbResult result = database.runMain([&](DbSession &db) {
+    const DbResult result = database.runMain([&](DbContext &db) {
         db.database().transaction();
         db.exec(QStringLiteral("DELETE FROM TUser"));
         db.exec(QStringLiteral("DELETE FROM TDept"));
@@ -143,10 +143,10 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
     raiseFileLimit();
     reportPasswordCost(clientCount);
     const long baseline = residentKiB(serverPid);
-    std::vector<std::unique_ptr<TTestClient>> clients;
+    std::vector<std::unique_ptr<TestClient>> clients;
     std::vector<int> sockets;
     for (int i = 0; i < clientCount; ++i) {
-        clients.push_back(std::make_unique<TTestClient>());
+        clients.push_back(std::make_unique<TestClient>());
         if (!clients.back()->connectTo(port))
             return 1;
         sockets.push_back(clients.back()->descriptor());
@@ -158,7 +158,7 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
     int complete = 0;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < clientCount; ++i)
-        clients[size_t(i)]->send(skLogin, TTestClient::loginRecord(userCode(i + 1), kPassword));
+        clients[size_t(i)]->send(skLogin, TestClient::loginRecord(userCode(i + 1), kPassword));
     double lastComplete = 0;
     const bool finished = runUntil(
         sockets,
@@ -194,11 +194,11 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
 
 int single(quint16 port, int departments, int users, int listPauseMs)
 {
-    TTestClient client;
+    TestClient client;
     if (!client.connectTo(port))
         return 1;
     const Clock::time_point start = Clock::now();
-    const auto outcome = client.login(TTestClient::loginRecord(userCode(1), kPassword), 600000);
+    const auto outcome = client.login(TestClient::loginRecord(userCode(1), kPassword), 600000);
     const double seconds = secondsSince(start);
     if (!outcome || !outcome->result.IsLogin)
         return 1;
@@ -211,7 +211,7 @@ int single(quint16 port, int departments, int users, int listPauseMs)
 int mqtt(quint16 port, int clientCount, int messages, int bytes)
 {
     raiseFileLimit();
-    const auto publisher = TMqttPeer::open(port, QStringLiteral("publisher"));
+    const auto publisher = MqttPeer::open(port, QStringLiteral("publisher"));
     if (!publisher)
         return 1;
     const QByteArray payload(bytes, 'p');
@@ -220,10 +220,10 @@ int mqtt(quint16 port, int clientCount, int messages, int bytes)
     if (!publisher->ping(60000))
         return 1;
 
-    std::vector<std::unique_ptr<TMqttPeer>> clients;
+    std::vector<std::unique_ptr<MqttPeer>> clients;
     std::vector<int> sockets;
     for (int i = 0; i < clientCount; ++i) {
-        clients.push_back(TMqttPeer::open(port, QStringLiteral("subscriber-%1").arg(i)));
+        clients.push_back(MqttPeer::open(port, QStringLiteral("subscriber-%1").arg(i)));
         if (!clients.back())
             return 1;
         sockets.push_back(clients.back()->descriptor());

@@ -44,15 +44,15 @@ QByteArray remainingLength(qsizetype n)
 
 } // namespace
 
-TMqttPeer::~TMqttPeer()
+MqttPeer::~MqttPeer()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-std::unique_ptr<TMqttPeer> TMqttPeer::open(quint16 port, const QString &clientId)
+std::unique_ptr<MqttPeer> MqttPeer::open(quint16 port, const QString &clientId)
 {
-    std::unique_ptr<TMqttPeer> peer(new TMqttPeer);
+    std::unique_ptr<MqttPeer> peer(new MqttPeer);
     peer->m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(peer->m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -73,9 +73,9 @@ std::unique_ptr<TMqttPeer> TMqttPeer::open(quint16 port, const QString &clientId
     return peer;
 }
 
-std::unique_ptr<TMqttPeer> TMqttPeer::connect(quint16 port, const QString &clientId)
+std::unique_ptr<MqttPeer> MqttPeer::connect(quint16 port, const QString &clientId)
 {
-    std::unique_ptr<TMqttPeer> peer = open(port, clientId);
+    std::unique_ptr<MqttPeer> peer = open(port, clientId);
     if (!peer)
         return nullptr;
     const auto ack = peer->waitPacket(kAnswerWaitMs);
@@ -84,7 +84,7 @@ std::unique_ptr<TMqttPeer> TMqttPeer::connect(quint16 port, const QString &clien
     return peer;
 }
 
-bool TMqttPeer::sendSubscribe(const QString &topic)
+bool MqttPeer::sendSubscribe(const QString &topic)
 {
     ++m_packetId;
     QByteArray body;
@@ -95,7 +95,7 @@ bool TMqttPeer::sendSubscribe(const QString &topic)
     return sendPacket(kSubscribe, body);
 }
 
-bool TMqttPeer::subscribe(const QString &topic)
+bool MqttPeer::subscribe(const QString &topic)
 {
     if (!sendSubscribe(topic))
         return false;
@@ -103,17 +103,17 @@ bool TMqttPeer::subscribe(const QString &topic)
     return ack && ack->header == kSubscribeAck;
 }
 
-bool TMqttPeer::publish(const QString &topic, const QByteArray &payload)
+bool MqttPeer::publish(const QString &topic, const QByteArray &payload)
 {
     return sendPacket(kPublish, lengthPrefixed(topic) + payload);
 }
 
-bool TMqttPeer::publishRetained(const QString &topic, const QByteArray &payload)
+bool MqttPeer::publishRetained(const QString &topic, const QByteArray &payload)
 {
     return sendPacket(kPublish | kRetain, lengthPrefixed(topic) + payload);
 }
 
-bool TMqttPeer::ping(int timeoutMs)
+bool MqttPeer::ping(int timeoutMs)
 {
     const int before = m_pingAnswers;
     if (!sendPacket(kPing, {}))
@@ -127,7 +127,7 @@ bool TMqttPeer::ping(int timeoutMs)
     return true;
 }
 
-std::optional<QByteArray> TMqttPeer::nextPublish(int timeoutMs)
+std::optional<QByteArray> MqttPeer::nextPublish(int timeoutMs)
 {
     for (;;) {
         const auto packet = waitPacket(timeoutMs);
@@ -141,7 +141,7 @@ std::optional<QByteArray> TMqttPeer::nextPublish(int timeoutMs)
     }
 }
 
-int TMqttPeer::pumpPublishes()
+int MqttPeer::pumpPublishes()
 {
     receiveAvailable();
     int publishes = 0;
@@ -152,7 +152,7 @@ int TMqttPeer::pumpPublishes()
     return publishes;
 }
 
-bool TMqttPeer::sendPacket(quint8 header, const QByteArray &body)
+bool MqttPeer::sendPacket(quint8 header, const QByteArray &body)
 {
     const QByteArray packet = QByteArray(1, char(header)) + remainingLength(body.size()) + body;
     qsizetype sent = 0;
@@ -165,7 +165,7 @@ bool TMqttPeer::sendPacket(quint8 header, const QByteArray &body)
     return true;
 }
 
-std::optional<TMqttPeer::Packet> TMqttPeer::takePacket()
+std::optional<MqttPeer::Packet> MqttPeer::takePacket()
 {
     qsizetype length = 0;
     int shift = 0;
@@ -187,7 +187,7 @@ std::optional<TMqttPeer::Packet> TMqttPeer::takePacket()
     return packet;
 }
 
-std::optional<TMqttPeer::Packet> TMqttPeer::waitPacket(int timeoutMs)
+std::optional<MqttPeer::Packet> MqttPeer::waitPacket(int timeoutMs)
 {
     for (;;) {
         if (auto packet = takePacket())
@@ -197,13 +197,13 @@ std::optional<TMqttPeer::Packet> TMqttPeer::waitPacket(int timeoutMs)
     }
 }
 
-void TMqttPeer::compact()
+void MqttPeer::compact()
 {
     m_in.remove(0, m_taken);
     m_taken = 0;
 }
 
-bool TMqttPeer::receive(int timeoutMs)
+bool MqttPeer::receive(int timeoutMs)
 {
     pollfd waiting{m_fd, POLLIN, 0};
     if (::poll(&waiting, 1, timeoutMs) <= 0)
@@ -217,7 +217,7 @@ bool TMqttPeer::receive(int timeoutMs)
     return true;
 }
 
-void TMqttPeer::receiveAvailable()
+void MqttPeer::receiveAvailable()
 {
     compact();
     char buffer[65536];

@@ -9,18 +9,18 @@
 
 // Just enough MQTT 3.1.1 to compare with a broker: connect, subscribe and publish at QoS 0 over
 // a loopback socket, and read whole packets.
-class TMqttPeer
+class MqttPeer
 {
 public:
-    ~TMqttPeer();
-    TMqttPeer(const TMqttPeer &) = delete;
-    TMqttPeer &operator=(const TMqttPeer &) = delete;
+    ~MqttPeer();
+    MqttPeer(const MqttPeer &) = delete;
+    MqttPeer &operator=(const MqttPeer &) = delete;
 
     // Connected and accepted by the broker, or null.
-    static std::unique_ptr<TMqttPeer> connect(quint16 port, const QString &clientId);
+    static std::unique_ptr<MqttPeer> connect(quint16 port, const QString &clientId);
     // Connected with the CONNECT sent; the broker's answer is left unread (a load waits for
     // nothing it does not measure).
-    static std::unique_ptr<TMqttPeer> open(quint16 port, const QString &clientId);
+    static std::unique_ptr<MqttPeer> open(quint16 port, const QString &clientId);
 
     // Returns once the broker acknowledged.
     bool subscribe(const QString &topic);
@@ -44,7 +44,7 @@ private:
         QByteArrayView body;
     };
 
-    TMqttPeer() = default;
+    MqttPeer() = default;
     bool sendPacket(quint8 header, const QByteArray &body);
     std::optional<Packet> takePacket();
     std::optional<Packet> waitPacket(int timeoutMs);

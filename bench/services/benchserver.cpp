@@ -54,7 +54,7 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
         return nullptr;
     }
     const QString hash = passwords::hash(kPassword);
-    const DbResult seeded = server->database().runMain([&](DbSession &db) {
+    const DbResult seeded = server->database().runMain([&](DbContext &db) {
         db.database().transaction();
         db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (1,0,'Head',1,0)"));
         for (int d = 2; d <= departments; ++d)
@@ -75,12 +75,12 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
     return server;
 }
 
-std::unique_ptr<TTestClient> BenchServer::login(int userId)
+std::unique_ptr<TestClient> BenchServer::login(int userId)
 {
-    auto client = std::make_unique<TTestClient>();
+    auto client = std::make_unique<TestClient>();
     if (!client->connectTo(port()))
         return nullptr;
-    TCBLogin record = TTestClient::loginRecord(QStringLiteral("u%1").arg(userId), kPassword, QStringLiteral("Online"), 10000);
+    TCBLogin record = TestClient::loginRecord(QStringLiteral("u%1").arg(userId), kPassword, QStringLiteral("Online"), 10000);
     record.TheYear = QDate::currentDate().year();
     record.TheMonth = QDate::currentDate().month();
     const auto outcome = client->login(record, 120000);
@@ -90,9 +90,9 @@ std::unique_ptr<TTestClient> BenchServer::login(int userId)
     return client;
 }
 
-std::vector<std::unique_ptr<TTestClient>> BenchServer::loginMany(int count)
+std::vector<std::unique_ptr<TestClient>> BenchServer::loginMany(int count)
 {
-    std::vector<std::unique_ptr<TTestClient>> clients(count);
+    std::vector<std::unique_ptr<TestClient>> clients(count);
     std::vector<std::thread> threads;
     for (int t = 0; t < kLoginThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -109,7 +109,7 @@ std::vector<std::unique_ptr<TTestClient>> BenchServer::loginMany(int count)
     return clients;
 }
 
-QVector<Message> settle(TTestClient &client)
+QVector<Message> settle(TestClient &client)
 {
     return readToPlanBarrier(client, 120000);
 }

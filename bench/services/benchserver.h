@@ -18,12 +18,12 @@ public:
 
     quint16 port() const { return m_server->port(); }
     ServerDatabase &database() { return m_server->database(); }
-    TServerContext &context() { return m_server->context(); }
+    ServerContext &context() { return m_server->context(); }
 
     // User ids run from 1; login codes are "u<id>". Returns after the login steps were read.
-    std::unique_ptr<TTestClient> login(int userId);
+    std::unique_ptr<TestClient> login(int userId);
     // Logs in users 1..count from a few threads at once.
-    std::vector<std::unique_ptr<TTestClient>> loginMany(int count);
+    std::vector<std::unique_ptr<TestClient>> loginMany(int count);
 
 private:
     BenchServer() = default;
@@ -32,7 +32,7 @@ private:
 };
 
 // Reads what the server sent up to now (see readToPlanBarrier).
-QVector<Message> settle(TTestClient &client);
+QVector<Message> settle(TestClient &client);
 
 // Lets this process hold as many sockets as the system allows.
 void raiseFileLimit();

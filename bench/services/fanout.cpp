@@ -27,8 +27,8 @@ QVector<double> tarnlyFanOut(int clients, int rounds)
         return {};
     }
     auto publisher = server->login(clients + 1);
-    std::vector<std::unique_ptr<TTestClient>> receivers = server->loginMany(clients);
-    QVector<TTestClient *> peers;
+    std::vector<std::unique_ptr<TestClient>> receivers = server->loginMany(clients);
+    QVector<TestClient *> peers;
     for (const auto &receiver : receivers) {
         if (!receiver) {
             std::printf("fan-out: a login failed\n");
@@ -50,7 +50,7 @@ QVector<double> tarnlyFanOut(int clients, int rounds)
         QElapsedTimer timer;
         timer.start();
         publisher->send(skSendBoardMsg, board);
-        const bool complete = pollUntil<TTestClient>(
+        const bool complete = pollUntil<TestClient>(
             peers, kWaitMs,
             [&](int i) {
                 for (const Message &message : peers[i]->pump()) {
@@ -73,15 +73,15 @@ QVector<double> mosquittoFanOut(int clients, int rounds)
 {
     QTemporaryDir folder;
     QString error;
-    auto broker = TMosquitto::start(folder.path(), &error);
+    auto broker = Mosquitto::start(folder.path(), &error);
     if (!broker) {
         std::printf("fan-out: %s\n", qPrintable(error));
         return {};
     }
-    std::vector<std::unique_ptr<TMqttPeer>> subscribers;
-    QVector<TMqttPeer *> peers;
+    std::vector<std::unique_ptr<MqttPeer>> subscribers;
+    QVector<MqttPeer *> peers;
     for (int i = 0; i < clients; ++i) {
-        auto peer = TMqttPeer::connect(broker->port(), QStringLiteral("sub%1").arg(i));
+        auto peer = MqttPeer::connect(broker->port(), QStringLiteral("sub%1").arg(i));
         if (!peer || !peer->subscribe(QStringLiteral("board"))) {
             std::printf("fan-out: subscriber %d failed\n", i);
             return {};
@@ -89,7 +89,7 @@ QVector<double> mosquittoFanOut(int clients, int rounds)
         peers.append(peer.get());
         subscribers.push_back(std::move(peer));
     }
-    auto publisher = TMqttPeer::connect(broker->port(), QStringLiteral("publisher"));
+    auto publisher = MqttPeer::connect(broker->port(), QStringLiteral("publisher"));
     const QByteArray payload(kHeadlineBytes, 'h');
     QVector<double> times;
     for (int round = 0; round < rounds; ++round) {
@@ -98,7 +98,7 @@ QVector<double> mosquittoFanOut(int clients, int rounds)
         QElapsedTimer timer;
         timer.start();
         publisher->publish(QStringLiteral("board"), payload);
-        pollUntil<TMqttPeer>(
+        pollUntil<MqttPeer>(
             peers, kWaitMs,
             [&](int i) {
                 while (peers[i]->nextPublish(0)) {

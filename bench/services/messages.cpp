@@ -40,8 +40,8 @@ Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
         std::printf("messages: no server: %s\n", qPrintable(error));
         return {};
     }
-    std::vector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * pairs);
-    QVector<TTestClient *> receivers;
+    std::vector<std::unique_ptr<TestClient>> clients = server->loginMany(2 * pairs);
+    QVector<TestClient *> receivers;
     for (int p = 0; p < pairs; ++p)
         receivers.append(clients[2 * p + 1].get());
 
@@ -63,7 +63,7 @@ Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
     run.start();
     for (int p = 0; p < pairs; ++p)
         sendNext(p);
-    pollUntil<TTestClient>(
+    pollUntil<TestClient>(
         receivers, kWaitMs,
         [&](int pair) {
             for (const Message &message : receivers[pair]->pump()) {
@@ -91,16 +91,16 @@ Figures mosquittoMessages(int pairs, int seconds)
 {
     QTemporaryDir folder;
     QString error;
-    auto broker = TMosquitto::start(folder.path(), &error);
+    auto broker = Mosquitto::start(folder.path(), &error);
     if (!broker) {
         std::printf("messages: %s\n", qPrintable(error));
         return {};
     }
-    std::vector<std::unique_ptr<TMqttPeer>> senders, subscribers;
-    QVector<TMqttPeer *> receivers;
+    std::vector<std::unique_ptr<MqttPeer>> senders, subscribers;
+    QVector<MqttPeer *> receivers;
     for (int p = 0; p < pairs; ++p) {
-        senders.push_back(TMqttPeer::connect(broker->port(), QStringLiteral("s%1").arg(p)));
-        subscribers.push_back(TMqttPeer::connect(broker->port(), QStringLiteral("r%1").arg(p)));
+        senders.push_back(MqttPeer::connect(broker->port(), QStringLiteral("s%1").arg(p)));
+        subscribers.push_back(MqttPeer::connect(broker->port(), QStringLiteral("r%1").arg(p)));
         subscribers.back()->subscribe(QStringLiteral("pair/%1").arg(p));
         receivers.append(subscribers.back().get());
     }
@@ -115,7 +115,7 @@ Figures mosquittoMessages(int pairs, int seconds)
     run.start();
     for (int p = 0; p < pairs; ++p)
         sendNext(p);
-    pollUntil<TMqttPeer>(
+    pollUntil<MqttPeer>(
         receivers, kWaitMs,
         [&](int pair) {
             while (receivers[pair]->nextPublish(0)) {

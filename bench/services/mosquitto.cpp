@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::unique_ptr<TMosquitto> TMosquitto::start(const QString &folder, QString *error)
+std::unique_ptr<Mosquitto> Mosquitto::start(const QString &folder, QString *error)
 {
-    std::unique_ptr<TMosquitto> broker(new TMosquitto);
+    std::unique_ptr<Mosquitto> broker(new Mosquitto);
     broker->m_port = freeLoopbackPort();
     const QString configPath = QDir(folder).filePath(QStringLiteral("mosquitto.conf"));
     QFile config(configPath);
@@ -34,7 +34,7 @@ std::unique_ptr<TMosquitto> TMosquitto::start(const QString &folder, QString *er
         ::_exit(127);
     }
     for (int i = 0; i < 100; ++i) {
-        if (auto probe = TMqttPeer::connect(broker->m_port, QStringLiteral("probe")))
+        if (auto probe = MqttPeer::connect(broker->m_port, QStringLiteral("probe")))
             return broker;
         QThread::msleep(50);
     }
@@ -42,7 +42,7 @@ std::unique_ptr<TMosquitto> TMosquitto::start(const QString &folder, QString *er
     return nullptr;
 }
 
-TMosquitto::~TMosquitto()
+Mosquitto::~Mosquitto()
 {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);

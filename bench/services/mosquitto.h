@@ -5,15 +5,15 @@
 #include <memory>
 
 // A mosquitto broker of this run's own on 127.0.0.1.
-class TMosquitto
+class Mosquitto
 {
 public:
-    ~TMosquitto();
-    static std::unique_ptr<TMosquitto> start(const QString &folder, QString *error);
+    ~Mosquitto();
+    static std::unique_ptr<Mosquitto> start(const QString &folder, QString *error);
     quint16 port() const { return m_port; }
 
 private:
-    TMosquitto() = default;
+    Mosquitto() = default;
     int m_pid = -1;
     quint16 m_port = 0;
 };

@@ -45,8 +45,8 @@ void runPlans(TestEngine engine, int publishers, int plansEach)
         std::printf("plans: no server (%s): %s\n", testEngineName(engine), qPrintable(error));
         return;
     }
-    std::vector<std::unique_ptr<TTestClient>> clients = server->loginMany(2 * publishers);
-    QVector<TTestClient *> assignees;
+    std::vector<std::unique_ptr<TestClient>> clients = server->loginMany(2 * publishers);
+    QVector<TestClient *> assignees;
     for (int p = 0; p < publishers; ++p)
         assignees.append(clients[publishers + p].get());
 
@@ -59,7 +59,7 @@ void runPlans(TestEngine engine, int publishers, int plansEach)
         for (int p = 0; p < publishers; ++p)
             clients[p]->send(skSendPlan, planFor(publishers + p + 1, p + 1, n));
     }
-    const bool complete = pollUntil<TTestClient>(
+    const bool complete = pollUntil<TestClient>(
         assignees, kWaitMs,
         [&](int p) {
             for (const Message &message : assignees[p]->pump()) {

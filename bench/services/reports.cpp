@@ -32,7 +32,7 @@ QVector<Branch> departmentTree()
 bool seed(ServerDatabase &database, int plans)
 {
     const QDate first(QDate::currentDate().year(), 1, 1);
-    const DbResult result = database.run([&](DbSession &db) {
+    const DbResult result = database.run([&](DbContext &db) {
         db.database().transaction();
         for (const Branch &branch : departmentTree())
             db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)"),
@@ -63,14 +63,14 @@ bool seed(ServerDatabase &database, int plans)
 }
 
 // Milliseconds per run of op (each a whole pooled operation), p50 and max.
-void measure(ServerDatabase &database, const char *what, const std::function<int(DbSession &)> &op)
+void measure(ServerDatabase &database, const char *what, const std::function<int(DbContext &)> &op)
 {
     QVector<double> times;
     int rows = 0;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        database.run([&](DbSession &db) { rows = op(db); });
+        database.run([&](DbContext &db) { rows = op(db); });
         times.append(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
@@ -97,15 +97,15 @@ void runReports(TestEngine engine, int plans)
     quarter.BeginDate = toWireDate(QDate(today.year(), 3, 1));
     quarter.EndDate = toWireDate(QDate(today.year(), 6, 1));
     quarter.Status = -1;
-    measure(database, "plan query: one user, three months", [&](DbSession &db) { return int(TPlanReports(db).query(quarter, 77).size()); });
+    measure(database, "plan query: one user, three months", [&](DbContext &db) { return int(PlanReports(db).query(quarter, 77).size()); });
     TCBQuery searched = quarter;
     searched.Title.set(QStringLiteral("item 1"));
     measure(database, "plan query: one user, three months, text search",
-            [&](DbSession &db) { return int(TPlanReports(db).query(searched, 77).size()); });
+            [&](DbContext &db) { return int(PlanReports(db).query(searched, 77).size()); });
     TCBQuery year = quarter;
     year.BeginDate = toWireDate(QDate(today.year() - 1, 12, 31));
     year.EndDate = toWireDate(QDate(today.year() + 1, 1, 1));
-    measure(database, "plan query: one user, whole year", [&](DbSession &db) { return int(TPlanReports(db).query(year, 77).size()); });
+    measure(database, "plan query: one user, whole year", [&](DbContext &db) { return int(PlanReports(db).query(year, 77).size()); });
 
     const QVector<Branch> branches = departmentTree();
     Employee everybody{};
@@ -118,13 +118,13 @@ void runReports(TestEngine engine, int plans)
     TCBQueryCon month{};
     month.BeginDate1 = toWireDate(QDate(today.year(), 5, 1));
     month.BeginDate2 = toWireDate(QDate(today.year(), 6, 1));
-    const TStatusScope all = TStatusScope::forUser(everybody, branches);
-    const TStatusScope below = TStatusScope::forUser(subtree, branches);
+    const StatusScope all = StatusScope::forUser(everybody, branches);
+    const StatusScope below = StatusScope::forUser(subtree, branches);
     measure(database, "status statistics: level 3, one month",
-            [&](DbSession &db) { return int(TPlanReports(db).statusStatistics(month, all).size()); });
+            [&](DbContext &db) { return int(PlanReports(db).statusStatistics(month, all).size()); });
     measure(database, "status statistics: level 3, every plan",
-            [&](DbSession &db) { return int(TPlanReports(db).statusStatistics(TCBQueryCon{}, all).size()); });
+            [&](DbContext &db) { return int(PlanReports(db).statusStatistics(TCBQueryCon{}, all).size()); });
     measure(database, "status statistics: level 2 subtree, every plan",
-            [&](DbSession &db) { return int(TPlanReports(db).statusStatistics(TCBQueryCon{}, below).size()); });
+            [&](DbContext &db) { return int(PlanReports(db).statusStatistics(TCBQueryCon{}, below).size()); });
     std::fflush(stdout);
 }

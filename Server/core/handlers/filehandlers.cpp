@@ -1,0 +1,104 @@
+#include "filehandlers.h"
+
+#include "fileregister.h"
+#include "listsender.h"
+#include "numberedlist.h"
+#include "servercontext.h"
+#include "servicesupport.h"
+#include "session.h"
+
+#include <QDateTime>
+
+FileHandlers::FileHandlers(ServerContext &context)
+    : m_context(context)
+{
+}
+
+void FileHandlers::registerWith(SessionDispatcher &dispatcher)
+{
+    using Access = SessionDispatcher::Access;
+    dispatcher.registerHandler(skFileList, Access::AfterLogin, [this](Session &session, const Message &) { fileList(session); });
+    dispatcher.registerHandler(skAddFile, Access::AfterLogin, [this](Session &session, const Message &message) {
+        addFile(session, message.as<TCBFile>());
+    });
+    dispatcher.registerHandler(skFileInfo, Access::AfterLogin, [this](Session &session, const Message &message) {
+        fileInfo(session, message.as<TCBFile>());
+    });
+    dispatcher.registerHandler(skDelFile, Access::AfterLogin, [this](Session &session, const Message &message) {
+        delFile(session, message.as<TCBFile>());
+    });
+}
+
+void FileHandlers::fileList(Session &session) const
+{
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
+    QList<TCBFile> files;
+    services::runDatabase(m_context, [&](DbContext &db) { files = FileRegister(db).visibleTo(me->ID, me->BranchID); });
+    sendNumberedList<TCBSendFileList>(session, skFileList, files, 0,
+                                      [](TCBSendFileList &item, const TCBFile &file) { item.CBFile = file; });
+}
+
+void FileHandlers::addFile(Session &session, TCBFile file) const
+{
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
+    file.FromID = me->ID;
+    file.FromName.assign(me->Name);
+    bool allowed = true;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        FileRegister fileRegister(db);
+        if (file.ID != 0) {
+            const std::optional<TCBFile> stored = fileRegister.read(file.ID);
+            allowed = !stored || stored->FromID == me->ID;
+            if (!allowed)
+                return;
+        }
+        file = fileRegister.save(file, QDateTime::currentDateTime());
+    });
+    if (!allowed) {
+        services::logRefusal(session, "skAddFile", QStringLiteral("not the sharer of file entry %1").arg(file.ID));
+        return;
+    }
+    session.send(skAddFile, file);
+}
+
+void FileHandlers::fileInfo(Session &session, const TCBFile &request) const
+{
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
+    std::optional<TCBFile> stored;
+    services::runDatabase(m_context, [&](DbContext &db) { stored = FileRegister(db).read(request.ID); });
+    TCBFile answer = request;
+    if (stored) {
+        if (stored->FromID != me->ID && !FileRegister::isSharedWith(*stored, me->ID, me->BranchID)) {
+            services::logRefusal(session, "skFileInfo", QStringLiteral("not in the audience of file entry %1").arg(request.ID));
+            return;
+        }
+        // The line index is the asking client's own; it comes back as it went.
+        answer = *stored;
+        answer.StateIndex = request.StateIndex;
+    }
+    pauseFor(m_context.listPauseMs());
+    session.send(skFileInfo, answer);
+}
+
+void FileHandlers::delFile(Session &session, const TCBFile &request) const
+{
+    const int me = session.actingUserId();
+    std::optional<TCBFile> stored;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        FileRegister fileRegister(db);
+        stored = fileRegister.read(request.ID);
+        if (stored && stored->FromID == me)
+            fileRegister.remove(request.ID);
+    });
+    if (stored && stored->FromID != me) {
+        services::logRefusal(session, "skDelFile", QStringLiteral("not the sharer of file entry %1").arg(request.ID));
+        return;
+    }
+    session.send(skDelFile, request);
+}

@@ -1,0 +1,108 @@
+#include "messagehandlers.h"
+
+#include "msgstore.h"
+#include "pickerrights.h"
+#include "servercontext.h"
+#include "servicesupport.h"
+#include "session.h"
+
+namespace {
+
+constexpr int kEverybody = 0;
+constexpr int kDepartment = 3;
+constexpr int kNoMessageRights = 0;
+constexpr int kEverybodyRights = 3;
+
+} // namespace
+
+MessageHandlers::MessageHandlers(ServerContext &context)
+    : m_context(context)
+    , m_delivery(context)
+{
+}
+
+void MessageHandlers::registerWith(SessionDispatcher &dispatcher)
+{
+    using Access = SessionDispatcher::Access;
+    dispatcher.registerHandler(skSendMsg, Access::AfterLogin, [this](Session &session, const Message &message) {
+        sendMsg(session, message.as<TCBMsg>());
+    });
+    dispatcher.registerHandler(skDelMsg, Access::AfterLogin, [this](Session &session, const Message &message) {
+        delMsg(session, message.as<TCBDelMsg>());
+    });
+}
+
+void MessageHandlers::deliverOwn(Session &session) const
+{
+    m_delivery.deliver(session.actingUserId());
+}
+
+void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
+{
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
+    QString refusal;
+    const std::optional<Recipients> recipients = recipientsFor(*me, message, &refusal);
+    if (!recipients) {
+        services::logRefusal(session, "skSendMsg", refusal);
+        return;
+    }
+    message.FromObj = me->Name;
+    services::runDatabase(m_context, [&](DbContext &db) { MsgStore(db).insertFor(*recipients, message); });
+    if (recipients->kind != Recipients::Kind::User)
+        return;
+    const std::optional<Employee> recipient = m_context.users().byId(recipients->id);
+    if (recipient && services::isOnline(*recipient))
+        m_delivery.deliver(recipient->ID);
+}
+
+std::optional<Recipients> MessageHandlers::recipientsFor(const Employee &sender, const TCBMsg &message, QString *refusal) const
+{
+    if (sender.SendID == kNoMessageRights) {
+        *refusal = QStringLiteral("no message rights");
+        return std::nullopt;
+    }
+    if (message.TypeID == kEverybody) {
+        if (sender.SendID != kEverybodyRights) {
+            *refusal = QStringLiteral("no rights to message everybody");
+            return std::nullopt;
+        }
+        // The sender is left out by id: two users may share a display name.
+        return Recipients{Recipients::Kind::EverybodyBut, sender.ID};
+    }
+    const PickerRights rights = PickerRights::forLevel(sender.SendID, sender.BranchID, m_context.departments().all());
+    if (message.TypeID == kDepartment) {
+        if (!rights.allowsDepartment(message.toObj)) {
+            *refusal = QStringLiteral("department %1 beyond the sender's reach").arg(message.toObj);
+            return std::nullopt;
+        }
+        return Recipients{Recipients::Kind::Department, message.toObj};
+    }
+    const std::optional<Employee> recipient = m_context.users().byId(message.toObj);
+    if (!recipient || !rights.allowsDepartment(recipient->BranchID)) {
+        *refusal = QStringLiteral("user %1 beyond the sender's reach").arg(message.toObj);
+        return std::nullopt;
+    }
+    return Recipients{Recipients::Kind::User, message.toObj};
+}
+
+void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
+{
+    const int me = session.actingUserId();
+    std::optional<int> recipient;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        MsgStore store(db);
+        if (request.TypeID == 0) {
+            // "All" means all of the sender's own stored messages, never other users'.
+            store.removeAllFor(me);
+            recipient = me;
+            return;
+        }
+        recipient = store.recipientOf(request.id);
+        if (recipient == me)
+            store.removeFor(request.id, me);
+    });
+    if (recipient && *recipient != me)
+        services::logRefusal(session, "skDelMsg", QStringLiteral("message %1 is not stored for the sender").arg(request.id));
+}

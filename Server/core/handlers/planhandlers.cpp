@@ -1,0 +1,225 @@
+#include "planhandlers.h"
+
+#include "clientconnection.h"
+#include "framing.h"
+#include "listsender.h"
+#include "planfields.h"
+#include "pickerrights.h"
+#include "planmessages.h"
+#include "planstore.h"
+#include "servercontext.h"
+#include "servicesupport.h"
+#include "session.h"
+
+#include <QDateTime>
+
+namespace {
+
+// A client shows this state while its connection is cut; it gets no deletions then.
+const QString kDisconnected = QStringLiteral("断开");
+
+bool seesMonth(const Employee &user, const TCBPlan &plan)
+{
+    return services::isOnline(user) && user.TheYear == plan.TheYear && user.TheMonth == plan.TheMonth;
+}
+
+TCBPlan headlineOf(const TCBPlanAll &plan)
+{
+    TCBPlan headline = plan.CBPlan;
+    headline.TypeID = 0;
+    return headline;
+}
+
+} // namespace
+
+PlanHandlers::PlanHandlers(ServerContext &context)
+    : m_context(context)
+    , m_delivery(context)
+{
+}
+
+void PlanHandlers::registerWith(SessionDispatcher &dispatcher)
+{
+    using Access = SessionDispatcher::Access;
+    dispatcher.registerHandler(skSendPlan, Access::AfterLogin, [this](Session &session, const Message &message) {
+        sendPlan(session, message.as<TCBPlanAll>());
+    });
+    dispatcher.registerHandler(skUpdatePlan, Access::AfterLogin, [this](Session &session, const Message &message) {
+        updatePlan(session, message.as<TCBPlanAll>());
+    });
+    dispatcher.registerHandler(skRePlan, Access::AfterLogin, [this](Session &session, const Message &message) {
+        rePlan(session, message.as<TCBPlanAll>());
+    });
+    dispatcher.registerHandler(skPlanInfo, Access::AfterLogin, [this](Session &session, const Message &message) {
+        planInfo(session, message.as<TCBPlan>());
+    });
+    dispatcher.registerHandler(skDelPlan, Access::AfterLogin, [this](Session &session, const Message &message) {
+        delPlan(session, message.as<TCBPlan>());
+    });
+}
+
+void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
+{
+    const std::optional<Employee> me = session.actingUser();
+    if (!me)
+        return;
+    if (const QString problem = planfields::newPlanProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skSendPlan", problem);
+        return;
+    }
+    TCBPlan &head = plan.CBPlan;
+    head.FromID = me->ID;
+    head.FromName.assign(me->LoginName);
+    const std::optional<Employee> assignee = m_context.users().byId(head.ToID);
+    if (!assignee) {
+        services::logRefusal(session, "skSendPlan", QStringLiteral("assignee %1 is not a user").arg(head.ToID));
+        return;
+    }
+    const PickerRights rights = PickerRights::forLevel(me->LevelID, me->BranchID, m_context.departments().all());
+    if (!rights.allowsDepartment(assignee->BranchID)) {
+        services::logRefusal(session, "skSendPlan", QStringLiteral("assignee %1 is beyond the sender's level").arg(head.ToID));
+        return;
+    }
+
+    services::runDatabase(m_context, [&](DbContext &db) {
+        PlanStore store(db);
+        head.id = store.insert(plan);
+        store.read(head.id, plan);
+    });
+    const TCBPlan headline = headlineOf(plan);
+    if (headline.ToID == headline.FromID) {
+        echoHeadline(session, headline);
+        return;
+    }
+    const std::optional<Employee> current = m_context.users().byId(headline.ToID);
+    if (!current)
+        return;
+    pushHeadline(*current, headline);
+    notify(*current, headline.ToID, planmessages::NewPlanNotice, headline);
+    if (services::isOnline(*current))
+        m_delivery.deliver(current->ID);
+}
+
+void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
+{
+    if (const QString problem = planfields::progressProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skUpdatePlan", problem);
+        return;
+    }
+    const int me = session.actingUserId();
+    const int id = plan.CBPlan.id;
+    bool allowed = false;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        PlanStore store(db);
+        const std::optional<PlanParties> parties = store.parties(id);
+        allowed = parties && parties->toId == me;
+        if (!allowed)
+            return;
+        store.updateByAssignee(plan);
+        store.read(id, plan);
+    });
+    if (!allowed) {
+        services::logRefusal(session, "skUpdatePlan", QStringLiteral("not the assignee of plan %1").arg(id));
+        return;
+    }
+    const TCBPlan headline = headlineOf(plan);
+    if (headline.ToID == headline.FromID) {
+        echoHeadline(session, headline);
+        return;
+    }
+    const std::optional<Employee> assignee = m_context.users().byId(headline.ToID);
+    if (!assignee)
+        return;
+    pushHeadline(*assignee, headline);
+    notify(*assignee, headline.FromID, planmessages::ProgressNotice, headline);
+
+    const std::optional<Employee> publisher = m_context.users().byId(headline.FromID);
+    const auto publisherConnection = m_context.users().connectionOf(headline.FromID);
+    if (!publisher || !services::isOnline(*publisher) || publisherConnection == session.connection())
+        return;
+    m_delivery.deliver(publisher->ID);
+}
+
+void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
+{
+    if (const QString problem = planfields::commentProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skRePlan", problem);
+        return;
+    }
+    const int me = session.actingUserId();
+    const int id = plan.CBPlan.id;
+    std::optional<PlanParties> parties;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        PlanStore store(db);
+        parties = store.parties(id);
+        if (parties && parties->fromId == me)
+            store.updateByPublisher(plan);
+    });
+    if (!parties || parties->fromId != me) {
+        services::logRefusal(session, "skRePlan", QStringLiteral("not the publisher of plan %1").arg(id));
+        return;
+    }
+    const std::optional<Employee> assignee = m_context.users().byId(parties->toId);
+    if (!assignee || m_context.users().connectionOf(assignee->ID) == session.connection())
+        return;
+    notify(*assignee, assignee->ID, planmessages::CommentNotice, plan.CBPlan);
+    if (services::isOnline(*assignee))
+        m_delivery.deliver(assignee->ID);
+}
+
+void PlanHandlers::planInfo(Session &session, const TCBPlan &request) const
+{
+    if (request.id == -1)
+        return;
+    TCBPlanAll answer{};
+    answer.CBPlan = request;
+    bool found = false;
+    services::runDatabase(m_context, [&](DbContext &db) { found = PlanStore(db).read(request.id, answer); });
+    const int me = session.actingUserId();
+    if (found && answer.CBPlan.ToID != me && answer.CBPlan.FromID != me) {
+        services::logRefusal(session, "skPlanInfo", QStringLiteral("not a party of plan %1").arg(request.id));
+        return;
+    }
+    session.send(skPlanInfo, answer);
+}
+
+void PlanHandlers::delPlan(Session &session, const TCBPlan &request) const
+{
+    const int me = session.actingUserId();
+    std::optional<PlanParties> parties;
+    services::runDatabase(m_context, [&](DbContext &db) {
+        PlanStore store(db);
+        parties = store.parties(request.id);
+        if (parties && parties->fromId == me)
+            store.remove(request.id);
+    });
+    if (!parties)
+        return; // nothing to delete, nothing to pass on
+    if (parties->fromId != me) {
+        services::logRefusal(session, "skDelPlan", QStringLiteral("not the publisher of plan %1").arg(request.id));
+        return;
+    }
+    const std::optional<Employee> assignee = m_context.users().byId(parties->toId);
+    if (assignee && services::isOnline(*assignee) && assignee->State.text() != kDisconnected)
+        m_context.sendToUser(assignee->ID, frame(skDelPlan, request));
+}
+
+void PlanHandlers::echoHeadline(Session &session, const TCBPlan &headline) const
+{
+    session.send(skSendPlan, headline);
+    pauseFor(m_context.listPauseMs());
+}
+
+void PlanHandlers::pushHeadline(const Employee &assignee, const TCBPlan &headline) const
+{
+    if (!seesMonth(assignee, headline))
+        return;
+    m_context.sendToUser(assignee.ID, frame(skSendPlan, headline));
+    pauseFor(m_context.listPauseMs());
+}
+
+void PlanHandlers::notify(const Employee &assignee, int toId, planmessages::Notice notice, const TCBPlan &plan) const
+{
+    m_delivery.storeNotice(planmessages::notice(assignee.Language, notice, toId, plan,
+                                                QDateTime::currentDateTime()));
+}

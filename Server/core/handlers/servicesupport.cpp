@@ -1,0 +1,37 @@
+#include "servicesupport.h"
+
+#include "clientconnection.h"
+#include "servercontext.h"
+#include "serverlog.h"
+#include "session.h"
+#include "usertable.h"
+
+namespace services {
+
+void runDatabase(const ServerContext &context, const DbOperation &op)
+{
+    const DbResult result = context.runDatabase(op);
+    if (!result)
+        throw DbError(result.error);
+}
+
+bool isOnline(const Employee &user)
+{
+    return user.State.bytes() != UserTable::kStop;
+}
+
+void logRefusal(const Session &session, const char *command, const QString &reason)
+{
+    int suppressed = 0;
+    if (session.connection() && !session.connection()->takeRefusalLine(&suppressed))
+        return;
+    QString line = QStringLiteral("Refused %1 from user %2: %3")
+                       .arg(QLatin1StringView(command))
+                       .arg(session.actingUserId())
+                       .arg(reason);
+    if (suppressed > 0)
+        line += QStringLiteral(" (%1 more refusals suppressed)").arg(suppressed);
+    session.context().log().write(line);
+}
+
+} // namespace services

@@ -1,0 +1,90 @@
+#include "sessionhandlers.h"
+
+#include "servercontext.h"
+#include "session.h"
+
+#include "passwords.h"
+
+namespace {
+
+bool isBlank(QByteArrayView password)
+{
+    return std::all_of(password.begin(), password.end(), [](char c) { return c == ' '; });
+}
+
+} // namespace
+
+SessionHandlers::SessionHandlers(ServerContext &context)
+    : m_context(context)
+    , m_presence(context)
+{
+}
+
+void SessionHandlers::registerWith(SessionDispatcher &dispatcher)
+{
+    using Access = SessionDispatcher::Access;
+    m_dispatcher = &dispatcher;
+    m_login = std::make_unique<LoginHandler>(dispatcher, m_presence);
+    dispatcher.registerHandler(skLogin, Access::BeforeLogin, [this](Session &session, const Message &message) {
+        m_login->handle(session, message.as<TCBLogin>());
+    });
+    dispatcher.registerHandler(skStateChanged, Access::AfterLogin, [this](Session &session, const Message &message) {
+        stateChanged(session, message.as<TCBStateChanged>());
+    });
+    dispatcher.registerHandler(skOnlineCheck, Access::BeforeLogin, [this](Session &session, const Message &) {
+        onlineCheck(session);
+    });
+    dispatcher.registerHandler(skChangeNameAndPassword, Access::AfterLogin, [this](Session &session, const Message &message) {
+        changeNameAndPassword(session, message.as<TCBChangeNameAndPassword>());
+    });
+    dispatcher.setDisconnectHandler([this](Session &session) { m_presence.release(session); });
+}
+
+void SessionHandlers::stateChanged(Session &session, const TCBStateChanged &change) const
+{
+    const quint32 now = m_context.now();
+    const std::optional<int> userId = m_context.users().updateByConnection(session.connection().get(), [&](Employee &record) {
+        record.LastActive = now;
+        record.State = change.State;
+    });
+    // The record speaks for the connection's own user, whatever ID it carries.
+    if (userId)
+        m_presence.broadcastState(*userId, change.State.bytes(), change.IsAutoState != 0);
+}
+
+void SessionHandlers::onlineCheck(Session &session) const
+{
+    session.send(frame(skOnlineCheck));
+    const auto keepAlive = m_context.users().keepAlive(session.connection(), m_context.now());
+    if (keepAlive && keepAlive->redeliver)
+        m_dispatcher->runRedelivery(session);
+}
+
+void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNameAndPassword &change) const
+{
+    const int userId = session.actingUserId();
+    if (change.ID != userId || !m_context.users().byId(userId))
+        return;
+    const QString name = change.Name.text();
+    const bool keepPassword = isBlank(change.Password.bytes());
+    const QString stored = keepPassword ? QString() : passwords::hash(change.Password.text());
+    const DbResult result = m_context.runDatabase([&](DbContext &db) {
+        QSqlQuery found = db.exec(QStringLiteral("SELECT UserID FROM TUser WHERE UserID=?"), {userId});
+        if (!found.next())
+            throw DbError(QStringLiteral("Record Not Found"));
+        if (keepPassword)
+            db.exec(QStringLiteral("UPDATE TUser SET UserName=? WHERE UserID=?"), {name, userId});
+        else
+            db.exec(QStringLiteral("UPDATE TUser SET UserName=?, Psw=? WHERE UserID=?"), {name, stored, userId});
+    });
+    if (!result)
+        return;
+    m_context.users().update(userId, [&](Employee &record) { record.Name = change.Name; });
+    if (!keepPassword)
+        m_context.users().setStoredPassword(userId, stored);
+
+    TCBNameAndPasswordChanged changed{};
+    changed.ID = userId;
+    changed.Name = change.Name;
+    m_context.broadcast(frame(skNameAndPasswordChanged, changed), UserTable::Order::TableOrder, m_context.namePauseMs());
+}

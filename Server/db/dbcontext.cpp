@@ -1,0 +1,66 @@
+#include "dbcontext.h"
+
+#include "dblog.h"
+#include "dbresult.h"
+#include "keyallocator.h"
+
+#include <QSqlError>
+
+DbContext::DbContext(QSqlDatabase& db, const SqlDialect& dialect, KeyAllocator& keys, const DbLog& log)
+    : m_db(db), m_dialect(dialect), m_keys(keys), m_log(log)
+{
+}
+
+int DbContext::nextKey(const QString& table)
+{
+    try {
+        return m_keys.next(m_db, table);
+    } catch (const DbError& error) {
+        m_log.write(QStringLiteral("SQL failed: ") + error.text() + QStringLiteral(" -- key of ") + table);
+        throw;
+    }
+}
+
+QSqlQuery DbContext::prepare(const QString& statement)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        m_log.queryFailed(query, statement);
+        throw DbError(query.lastError().text());
+    }
+    return query;
+}
+
+void DbContext::exec(QSqlQuery& query)
+{
+    if (!query.exec()) {
+        m_log.queryFailed(query, query.lastQuery());
+        throw DbError(query.lastError().text());
+    }
+}
+
+QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
+{
+    if (values.isEmpty()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(statement)) {
+            m_log.queryFailed(query, statement);
+            throw DbError(query.lastError().text());
+        }
+        return query;
+    }
+    QSqlQuery query = prepare(statement);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    exec(query);
+    return query;
+}
+
+bool DbContext::tryExec(const QString& statement)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    return query.exec(statement);
+}

@@ -1,0 +1,103 @@
+#include "servicetestbase.h"
+
+#include "records.h"
+#include "wiredate.h"
+
+namespace {
+
+class MessageServiceTest : public ServiceTest
+{
+protected:
+    static TCBMsg message(int typeId, int toObj, const QString &title)
+    {
+        TCBMsg msg{};
+        msg.FromObj.set(QStringLiteral("someone else")); // the server names the real sender
+        msg.toObj = toObj;
+        msg.SendDateTime = toWireDate(QDateTime::currentDateTime());
+        msg.Title.set(title);
+        msg.Content.set(QStringLiteral("正文"));
+        msg.TypeID = typeId;
+        return msg;
+    }
+
+    // Keep-alives up to and including the one that re-delivers the stored messages.
+    QVector<TCBMsg> keepAliveRound(TestClient &client, int seq)
+    {
+        TCBOnLineCheck check{};
+        check.Seq = seq;
+        for (int i = 0; i < 11; ++i)
+            client.send(skOnlineCheck, check);
+        const QVector<Message> received = collect(client);
+        EXPECT_EQ(withCode(received, skOnlineCheck).size(), 11);
+        return recordsWithCode<TCBMsg>(received, skMsg);
+    }
+
+    int storedFor(int userId) { return count(QStringLiteral("select count(*) from TMsg where toObj=?"), {userId}); }
+};
+
+TEST_P(MessageServiceTest, MessageToEverybodyIsStoredOncePerUserButTheSender)
+{
+    auto boss = ready(QStringLiteral("boss")); // display name Li, like user li
+    EXPECT_TRUE(exchange(*boss, skSendMsg, message(0, 0, "to all")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMsg")), 6);
+    EXPECT_EQ(storedFor(1), 0);
+    EXPECT_EQ(storedFor(7), 1);
+
+    ready(QStringLiteral("li"));
+    const QVector<TCBMsg> delivered = recordsWithCode<TCBMsg>(loginSteps, skMsg);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered[0].Title.text(), QStringLiteral("to all"));
+    EXPECT_EQ(delivered[0].FromObj.text(), QStringLiteral("Li"));
+    EXPECT_EQ(delivered[0].toObj, 7);
+    EXPECT_EQ(delivered[0].SendTicket, 1u);
+}
+
+TEST_P(MessageServiceTest, DeliveryRepeatsUntilTheRecipientConfirms)
+{
+    auto li = ready(QStringLiteral("li"));
+    auto ann = ready(QStringLiteral("ann"));
+    EXPECT_TRUE(exchange(*ann, skSendMsg, message(1, 7, "lunch?")).isEmpty());
+    const QVector<TCBMsg> first = recordsWithCode<TCBMsg>(collect(*li), skMsg);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].FromObj.text(), QStringLiteral("Ann"));
+    EXPECT_EQ(first[0].Content.text(), QStringLiteral("正文"));
+
+    const int seq = ServicesServer::user(QStringLiteral("li")).id - 1;
+    const QVector<TCBMsg> again = keepAliveRound(*li, seq);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].id, first[0].id);
+
+    TCBDelMsg confirm{};
+    confirm.id = first[0].id;
+    confirm.TypeID = 1;
+    EXPECT_TRUE(exchange(*li, skDelMsg, confirm).isEmpty());
+    EXPECT_EQ(storedFor(7), 0);
+    EXPECT_TRUE(keepAliveRound(*li, seq).isEmpty());
+}
+
+TEST_P(MessageServiceTest, DepartmentMessageWaitsForTheNextDelivery)
+{
+    auto ben = ready(QStringLiteral("ben"));
+    auto boss = ready(QStringLiteral("boss"));
+    collect(*ben);
+    exchange(*boss, skSendMsg, message(3, 12, "works meeting"));
+    EXPECT_EQ(storedFor(3), 1);
+    EXPECT_TRUE(collect(*ben).isEmpty());
+    EXPECT_EQ(keepAliveRound(*ben, 2).size(), 1);
+}
+
+TEST_P(MessageServiceTest, DeletingAllRemovesOnlyTheSendersOwnMessages)
+{
+    auto boss = ready(QStringLiteral("boss"));
+    exchange(*boss, skSendMsg, message(0, 0, "to all"));
+    auto ann = ready(QStringLiteral("ann"));
+    TCBDelMsg all{};
+    all.TypeID = 0;
+    EXPECT_TRUE(exchange(*ann, skDelMsg, all).isEmpty());
+    EXPECT_EQ(storedFor(2), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMsg")), 5);
+}
+
+INSTANTIATE_ON_ENGINES(MessageServiceTest);
+
+} // namespace
