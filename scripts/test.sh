@@ -1,25 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build and the whole test suite; exits non-zero on any failure.
-# Each scripts/services/*.sh starts one real server the tests talk to (on loopback only)
-# and registers how to stop it.
+# The same suite under the sanitizers runs from scripts/sanitize.sh (asan, tsan).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-BUILD_DIR=${BUILD_DIR:-$top/build-test} "$top/scripts/build.sh" -DTARNLY_WERROR=ON -DTARNLY_TESTS=ON
+build=${BUILD_DIR:-$top/build-test}
+BUILD_DIR=$build "$top/scripts/build.sh" -DTARNLY_WERROR=ON -DTARNLY_TESTS=ON
 
-export TARNLY_TEST_TMP=$(mktemp -d /tmp/tarnly-test.XXXXXX)
-chmod 755 "$TARNLY_TEST_TMP"
-CLEANUP=()
-cleanup() {
-    for step in "${CLEANUP[@]}"; do eval "$step" || true; done
-    rm -rf "$TARNLY_TEST_TMP"
-}
-trap cleanup EXIT
-for service in "$top"/scripts/services/*.sh; do
-    [ -e "$service" ] || continue
-    # shellcheck source=/dev/null
-    source "$service"
-done
-
-cd "${BUILD_DIR:-$top/build-test}"
+source "$top/scripts/testenv.sh"
+cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"

@@ -4,10 +4,13 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace std::chrono;
 
@@ -159,6 +162,11 @@ int ClientConnection::pollTimeoutMs() const
         const int recordLeft = msUntil(m_recordStarted, m_recordLimit);
         timeoutMs = timeoutMs < 0 ? recordLeft : std::min(timeoutMs, recordLeft);
     }
+    if (!m_hasLoggedIn.load() && m_loginDeadline != Clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_loginDeadline - Clock::now());
+        const int loginLeft = int(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max()));
+        timeoutMs = timeoutMs < 0 ? loginLeft : std::min(timeoutMs, loginLeft);
+    }
     return timeoutMs;
 }
 
@@ -236,4 +244,34 @@ ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteAr
             return ReadResult::Closed;
         }
     }
+}
+
+bool ClientConnection::takeRefusalLine(int *suppressed)
+{
+    QMutexLocker locker(&m_refusalLock);
+    const Clock::time_point now = Clock::now();
+    if (m_refusalLines == 0 || now - m_refusalWindow >= std::chrono::minutes(1)) {
+        m_refusalWindow = now;
+        m_refusalLines = 0;
+    }
+    if (m_refusalLines >= kRefusalLinesPerMinute) {
+        ++m_suppressedRefusals;
+        return false;
+    }
+    ++m_refusalLines;
+    *suppressed = std::exchange(m_suppressedRefusals, 0);
+    return true;
+}
+
+int ClientConnection::suppressedRefusals() const
+{
+    QMutexLocker locker(&m_refusalLock);
+    return m_suppressedRefusals;
+}
+
+bool ClientConnection::peerHasClosed() const
+{
+    char byte;
+    const ssize_t n = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }

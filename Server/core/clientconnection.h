@@ -42,6 +42,8 @@ public:
     // Own thread: writes out what is queued (up to the stall limit), then closes.
     void closeAfterFlush();
     bool isConnected() const { return !m_closed.load(); }
+    // True when the client has closed its side (what it sent before may still be unread).
+    bool peerHasClosed() const;
 
     const QString &peerAddress() const { return m_peerAddress; }
     quint16 peerPort() const { return m_peerPort; }
@@ -50,9 +52,24 @@ public:
     // calling thread the connection's own thread.
     ReadResult readMessage(quint8 *code, QByteArray *record);
 
+    // Refusal lines of this connection: at most kRefusalLinesPerMinute; the rest are counted.
+    static constexpr int kRefusalLinesPerMinute = 20;
+    // Whether the next refusal may be logged; *suppressed gets how many were held back before it.
+    bool takeRefusalLine(int *suppressed);
+    // Refusals held back and not reported yet.
+    int suppressedRefusals() const;
+
+    // A connection that has not logged in by then is closed by its own thread.
+    void setLoginTimeout(std::chrono::milliseconds timeout) { m_loginDeadline = Clock::now() + timeout; }
+
     // The user this connection logged in as, 0 when none.
     int loggedInUserId() const { return m_userId.load(); }
-    void setLoggedInUserId(int userId) { m_userId.store(userId); }
+    void setLoggedInUserId(int userId)
+    {
+        m_userId.store(userId);
+        if (userId != 0)
+            m_hasLoggedIn.store(true);
+    }
 
 private:
     bool isOwnThread() const { return m_owner.load() == std::this_thread::get_id(); }
@@ -70,13 +87,20 @@ private:
     const quint16 m_peerPort;
     std::atomic<bool> m_closed{false};
     std::atomic<int> m_userId{0};
+    std::atomic<bool> m_hasLoggedIn{false};
     std::atomic<std::thread::id> m_owner{};
+
+    mutable QMutex m_refusalLock;
+    Clock::time_point m_refusalWindow;
+    int m_refusalLines = 0;
+    int m_suppressedRefusals = 0;
 
     mutable QMutex m_writeLock;
     // Bytes the socket did not take yet, from m_pendingOffset on; empty when none wait.
     QByteArray m_pending;
     qsizetype m_pendingOffset = 0;
     Clock::time_point m_lastProgress;
+    Clock::time_point m_loginDeadline = Clock::time_point::max();
 
     // Received bytes; the whole messages before m_inOffset are taken already.
     QByteArray m_in;

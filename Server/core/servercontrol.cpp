@@ -131,7 +131,11 @@ DbResult ServerControl::reloadOrganisation()
 
 bool ServerControl::startListeners(QString *error)
 {
-    const quint16 port = quint16(m_context.config().ServerPort);
+    const TServerConfig &config = m_context.config();
+    const quint16 port = quint16(config.ServerPort);
+    m_listener.setLimits({config.MaxConnections, config.MaxConnectionsPerAddress,
+                          std::chrono::seconds(config.LoginTimeoutSeconds)});
+    m_listener.setLog([this](const QString &line) { m_log.write(line); });
     if (!m_listener.listen(port, error))
         return false;
     if (m_discovery.start(port, error))

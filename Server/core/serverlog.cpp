@@ -22,9 +22,24 @@ QString ServerLog::fileFor(const QDate &day) const
     return QDir(m_folder).filePath(QStringLiteral("Logs/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
 }
 
+QString ServerLog::escaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool breaksLines = code == 0x85 || code == 0x2028 || code == 0x2029;
+        if (code < 0x20 || code == 0x7f || breaksLines)
+            result += QStringLiteral("\\x%1").arg(uint(code), code > 0xff ? 4 : 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 QByteArray ServerLog::formatLine(const QDateTime &when, const QString &text)
 {
-    return '[' + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "] " + text.toUtf8() + "\r\n";
+    return '[' + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "] " + escaped(text).toUtf8() + "\r\n";
 }
 
 void ServerLog::write(const QString &text)

@@ -18,7 +18,10 @@ public:
     void write(const QString &text);
 
     QString fileFor(const QDate &day) const;
+    // Control characters (line ends included) appear as \xNN, so that no text, wherever it came
+    // from, can end a line early or forge another.
     static QByteArray formatLine(const QDateTime &when, const QString &text);
+    static QString escaped(const QString &text);
 
 private:
     const QString m_folder;

@@ -57,6 +57,13 @@ void SessionDispatcher::serve(const std::shared_ptr<ClientConnection> &connectio
         dispatch(session, message);
     }
     connection->close();
+    if (const int suppressed = connection->suppressedRefusals(); suppressed > 0) {
+        m_context.log().write(QStringLiteral("%1 more refusals suppressed for %2:%3 (user %4) before it closed")
+                                  .arg(suppressed)
+                                  .arg(connection->peerAddress())
+                                  .arg(connection->peerPort())
+                                  .arg(session.actingUserId()));
+    }
     if (m_disconnect)
         m_disconnect(session);
 }

@@ -1,9 +1,12 @@
 #include "udpdiscovery.h"
 
+#include "commands.h"
 #include "discovery.h"
+#include "logthrottle.h"
 #include "serverthread.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -13,11 +16,19 @@ namespace {
 // A flood of probes must not become a flood of threads; beyond this the datagram is dropped,
 // and the searcher simply asks again.
 constexpr size_t kMaxWorkers = 64;
+constexpr int kRefusalsPerSecond = 3;
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
 UdpDiscovery::UdpDiscovery(QString refusalText)
     : m_refusalText(std::move(refusalText))
+    , m_refusals(std::make_unique<LogThrottle>(kRefusalsPerSecond, 1000))
     , m_buffer(discovery::kMaxDatagram, Qt::Uninitialized)
     , m_socket([this] { reapFinished(); }, [this](int socket) { answer(socket); })
 {
@@ -52,6 +63,10 @@ void UdpDiscovery::answer(int socket)
     const ssize_t n = ::recvfrom(socket, m_buffer.data(), size_t(m_buffer.size()), MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr *>(&sender), &senderSize);
     if (n <= 0 || m_workers.size() >= kMaxWorkers)
+        return;
+    int dropped = 0;
+    const QByteArray source(reinterpret_cast<const char *>(&sender.sin_addr), sizeof sender.sin_addr);
+    if (quint8(m_buffer[0]) == skStateChanged && !m_refusals->allow(source, steadyMs(), &dropped))
         return;
     m_workers.push_back(std::make_unique<TServerThread>(socket, m_buffer.left(n), sender, m_refusalText));
 }

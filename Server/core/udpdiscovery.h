@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class LogThrottle;
 class TServerThread;
 
 // Answers the clients' server search on the UDP port of the server's number. One thread reads;
@@ -30,6 +31,9 @@ private:
     void reapFinished();
 
     const QString m_refusalText;
+    // The refusal is ~700 times the datagram that asks for it, and the source can be forged:
+    // a few refusals per source and second, the rest dropped.
+    std::unique_ptr<LogThrottle> m_refusals;
     QByteArray m_buffer;
     std::vector<std::unique_ptr<TServerThread>> m_workers;
     // Last, so that its thread is gone before the members it calls into.

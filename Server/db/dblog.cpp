@@ -1,6 +1,7 @@
 #include "dblog.h"
 
 #include <QDebug>
+#include <QMetaType>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -49,13 +50,30 @@ QStringList DbLog::placeholderNames(const QString& statement)
     return names;
 }
 
+QString DbLog::shownValue(const QString& placeholder, const QVariant& value)
+{
+    if (isSecretName(placeholder))
+        return QStringLiteral("***");
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return u'\'' + value.toString() + u'\'';
+    default:
+        return QStringLiteral("(text withheld)");
+    }
+}
+
 void DbLog::queryFailed(const QSqlQuery& query, const QString& statement) const
 {
-    const auto shown = [](const QString& name, const QVariant& value) {
-        if (isSecretName(name))
-            return QStringLiteral("***");
-        return value.isNull() ? QStringLiteral("NULL") : u'\'' + value.toString() + u'\'';
-    };
+    const auto shown = [](const QString& name, const QVariant& value) { return shownValue(name, value); };
     QStringList values;
     const QStringList names = placeholderNames(statement);
     if (names.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "dbresult.h"
 #include "dbcontext.h"
 #include "dbtransaction.h"
+#include "passwordupgrade.h"
 #include "sqldialect.h"
 
 #include <QFile>
@@ -93,4 +94,9 @@ void schema::upgrade(DbContext& db)
     }
     if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(db))
         db.tryExec(widen);
+    try {
+        hashPlainPasswords(db);
+    } catch (const DbError&) {
+        // The database log has the statement; the next start tries again.
+    }
 }

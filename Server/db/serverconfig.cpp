@@ -64,6 +64,9 @@ TServerConfig TServerConfig::load(const QString& iniPath)
     c.ListPauseMs = std::max(0, ini.intValue("Tuning", "ListPauseMs", c.ListPauseMs));
     c.NamePauseMs = std::max(0, ini.intValue("Tuning", "NamePauseMs", c.NamePauseMs));
     c.DbThreads = std::clamp(ini.intValue("Tuning", "DbThreads", c.DbThreads), 1, 64);
+    c.MaxConnections = std::max(1, ini.intValue("Tuning", "MaxConnections", c.MaxConnections));
+    c.MaxConnectionsPerAddress = std::max(1, ini.intValue("Tuning", "MaxConnectionsPerAddress", c.MaxConnectionsPerAddress));
+    c.LoginTimeoutSeconds = std::max(1, ini.intValue("Tuning", "LoginTimeoutSeconds", c.LoginTimeoutSeconds));
     return c;
 }
 

@@ -50,6 +50,11 @@ struct TServerConfig {
     int ListPauseMs = 30;
     int NamePauseMs = 10;
     int DbThreads = 4;
+    // Client connections in all and from one address (the total is also held below what the
+    // process's descriptor limit allows), and the seconds a connection has to log in.
+    int MaxConnections = 2000;
+    int MaxConnectionsPerAddress = 100;
+    int LoginTimeoutSeconds = 30;
 
     bool operator==(const TServerConfig&) const = default;
 

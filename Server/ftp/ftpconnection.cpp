@@ -1,11 +1,15 @@
 #include "ftpconnection.h"
 
 #include "ftpdataaddress.h"
+#include "socketcalls.h"
 
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <poll.h>
 
 namespace {
 
@@ -20,6 +24,12 @@ bool isVerb(const QByteArray &verb)
     return true;
 }
 
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 FtpConnection::FtpConnection(UniqueFd control, const SocketAddress &local, const SocketAddress &peer,
@@ -29,7 +39,8 @@ FtpConnection::FtpConnection(UniqueFd control, const SocketAddress &local, const
       m_peer(peer),
       m_control(std::move(control), stopFd, config.limits.maxLineLength, config.limits.dataTimeoutMs),
       m_data(local, peer, stopFd, config.limits.dataTimeoutMs, [this](const QString &text) { log(text); }),
-      m_store(config.rootFolder)
+      m_store(config.rootFolder),
+      m_loginDeadline(config.limits.loginTimeoutMs)
 {
 }
 
@@ -66,7 +77,7 @@ void FtpConnection::run()
     reply(220, "File store ready.");
     while (!m_closing) {
         QByteArray line;
-        switch (m_control.readLine(&line, m_config.limits.idleTimeoutMs)) {
+        switch (m_control.readLine(&line, readTimeoutMs())) {
         case FtpControlChannel::Read::Line:
             handleLine(line);
             break;
@@ -74,7 +85,10 @@ void FtpConnection::run()
             noteBadCommand(500, "Command line too long.");
             break;
         case FtpControlChannel::Read::Timeout:
-            reply(421, "Idle time-out, closing control connection.");
+            if (!m_loggedIn && m_loginDeadline.hasExpired())
+                reply(421, "Login time-out, closing control connection.");
+            else
+                reply(421, "Idle time-out, closing control connection.");
             return;
         case FtpControlChannel::Read::Closed:
             return;
@@ -111,6 +125,13 @@ void FtpConnection::handleLine(const QByteArray &line)
     (this->*command->handler)(argument);
     if (usesRestart)
         m_restartOffset = 0;
+}
+
+int FtpConnection::readTimeoutMs() const
+{
+    if (m_loggedIn)
+        return m_config.limits.idleTimeoutMs;
+    return static_cast<int>(std::min<qint64>(m_loginDeadline.remainingTime(), m_config.limits.idleTimeoutMs));
 }
 
 void FtpConnection::noteBadCommand(int code, const QByteArray &text)
@@ -162,17 +183,39 @@ void FtpConnection::pass(const QByteArray &argument)
         return;
     }
     m_userGiven = false;
+    // A source that keeps failing waits before every answer, the right password included, so
+    // guessing from it slows down; the answer itself does not change.
+    const int delay = m_config.loginDelay->delayMs(m_peer.hostKey(), steadyMs());
+    if (delay > 0 && net::waitFor(m_stopFd, POLLIN, m_stopFd, delay) != net::Wait::Timeout) {
+        m_closing = true;
+        return;
+    }
     if (m_config.account.matches(m_userName, argument)) {
         m_loggedIn = true;
         reply(230, "Logged in.");
         return;
     }
+    noteFailedLogin();
     reply(530, "Login incorrect.");
     if (++m_failedLogins < m_config.limits.maxFailedLogins)
         return;
     log(QStringLiteral("closed a session after %1 failed logins").arg(m_failedLogins));
     reply(421, "Too many failed logins, closing control connection.");
     m_closing = true;
+}
+
+void FtpConnection::noteFailedLogin()
+{
+    const QByteArray host = m_peer.hostKey();
+    const qint64 now = steadyMs();
+    m_config.loginDelay->noteFailure(host, now);
+    int suppressed = 0;
+    if (!m_config.loginLog->allow(host, now, &suppressed))
+        return;
+    if (suppressed > 0)
+        log(QStringLiteral("failed login (and %1 more from this address not logged)").arg(suppressed));
+    else
+        log(QStringLiteral("failed login"));
 }
 
 void FtpConnection::syst(const QByteArray &)

@@ -7,6 +7,7 @@
 #include "ftptransfer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,8 @@ private:
 
     void handleLine(const QByteArray &line);
     void noteBadCommand(int code, const QByteArray &text);
+    int readTimeoutMs() const;
+    void noteFailedLogin();
     void log(const QString &text) const;
     // A path inside a 257 reply, quoted as RFC 959 asks.
     static QByteArray quotedPath(const QByteArray &path);
@@ -87,6 +90,7 @@ private:
     bool m_loggedIn = false;
     bool m_closing = false;
     int m_failedLogins = 0;
+    QDeadlineTimer m_loginDeadline;
     int m_badCommands = 0;
     qint64 m_restartOffset = 0;
     std::optional<QByteArray> m_renameFrom;

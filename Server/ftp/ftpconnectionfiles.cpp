@@ -2,6 +2,7 @@
 #include "ftpconnection.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -102,12 +103,21 @@ void FtpConnection::store(const QByteArray &argument, FtpStore::WriteMode mode)
         return;
     }
     int error = 0;
-    const UniqueFd file = m_store.openForWriting(argument, mode, m_restartOffset, &error);
-    if (!file.valid()) {
+    FtpStore::Upload upload = m_store.openForWriting(argument, mode, m_restartOffset, &error);
+    if (!upload.file.valid()) {
         replyError(error, argument);
         return;
     }
-    runTransfer([&file](FtpTransfer &transfer) { return transfer.receiveFile(file.get()); });
+    runTransfer([this, &upload](FtpTransfer &transfer) {
+        const FtpTransfer::Result result = transfer.receiveFile(upload.file.get());
+        if (result != FtpTransfer::Result::Done)
+            return result;
+        if (const int failure = FtpStore::finish(upload)) {
+            log(QStringLiteral("cannot give an upload its name (%1)").arg(QString::fromLocal8Bit(std::strerror(failure))));
+            return FtpTransfer::Result::FileFailed;
+        }
+        return result;
+    });
 }
 
 void FtpConnection::dele(const QByteArray &argument)

@@ -5,6 +5,10 @@
 struct FtpLimits
 {
     int maxConnections = 64;
+    // Kept below maxConnections, so that idle connections from one host cannot take every place.
+    int maxConnectionsPerAddress = 16;
+    // From connecting to a successful login, whatever the connection sends meanwhile.
+    int loginTimeoutMs = 30000;
     int idleTimeoutMs = 300000;
     // Waiting for a data connection, and a transfer that moves nothing for this long.
     int dataTimeoutMs = 60000;

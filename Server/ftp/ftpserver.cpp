@@ -6,7 +6,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -15,6 +17,7 @@
 
 struct TFTPServer::ConnectionThread
 {
+    QByteArray host;
     std::thread thread;
     std::atomic<bool> finished = false;
 };
@@ -78,20 +81,28 @@ void TFTPServer::acceptLoop()
             }
             continue;
         }
-        if (reapConnections() >= m_config->limits.maxConnections)
-            refuse(std::move(control));
+        const auto peer = SocketAddress::peer(control.get());
+        const QByteArray host = peer ? peer->hostKey() : QByteArray();
+        const int running = reapConnections();
+        if (running >= m_config->limits.maxConnections)
+            refuse(std::move(control), "421 Too many connections, try again later.\r\n",
+                   QStringLiteral("%1 connections already open").arg(running));
+        else if (connectionsFrom(host) >= m_config->limits.maxConnectionsPerAddress)
+            refuse(std::move(control), "421 Too many connections from your address, try again later.\r\n",
+                   QStringLiteral("%1 connections already open from this address").arg(connectionsFrom(host)));
         else
-            startConnection(std::move(control));
+            startConnection(std::move(control), host);
     }
 }
 
-void TFTPServer::startConnection(UniqueFd control)
+void TFTPServer::startConnection(UniqueFd control, const QByteArray &host)
 {
     const auto local = SocketAddress::local(control.get());
     const auto peer = SocketAddress::peer(control.get());
     if (!local || !peer)
         return;
     auto connection = std::make_unique<ConnectionThread>();
+    connection->host = host;
     ConnectionThread *state = connection.get();
     const int stopFd = m_stop.descriptor();
     const FtpConnectionConfig &config = *m_config;
@@ -113,14 +124,29 @@ void TFTPServer::startConnection(UniqueFd control)
     m_connections.push_back(std::move(connection));
 }
 
-void TFTPServer::refuse(UniqueFd control)
+void TFTPServer::refuse(UniqueFd control, const QByteArray &reply, const QString &reason)
 {
-    static const QByteArray busy = "421 Too many connections, try again later.\r\n";
-    [[maybe_unused]] const ssize_t sent = ::send(control.get(), busy.constData(), busy.size(), MSG_NOSIGNAL);
+    [[maybe_unused]] const ssize_t sent = ::send(control.get(), reply.constData(), reply.size(), MSG_NOSIGNAL);
     const auto peer = SocketAddress::peer(control.get());
-    log(QStringLiteral("FTP %1: refused a session, %2 sessions already open")
-            .arg(QString::fromLatin1(peer ? peer->hostText() : QByteArray("?")))
-            .arg(m_config->limits.maxConnections));
+    const QByteArray host = peer ? peer->hostKey() : QByteArray();
+    int suppressed = 0;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (!m_refusalLog.allow(host, now, &suppressed))
+        return;
+    QString line = QStringLiteral("FTP %1: refused a session, %2")
+                       .arg(QString::fromLatin1(peer ? peer->hostText() : QByteArray("?")), reason);
+    if (suppressed > 0)
+        line += QStringLiteral(" (%1 more refusals not logged)").arg(suppressed);
+    log(line);
+}
+
+int TFTPServer::connectionsFrom(const QByteArray &host) const
+{
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [&](const auto &connection) {
+        return !connection->finished && connection->host == host;
+    }));
 }
 
 int TFTPServer::reapConnections()

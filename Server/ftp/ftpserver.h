@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftplimits.h"
+#include "logthrottle.h"
 #include "uniquefd.h"
 #include "wakeevent.h"
 
@@ -47,8 +48,10 @@ private:
     struct ConnectionThread;
 
     void acceptLoop();
-    void startConnection(UniqueFd control);
-    void refuse(UniqueFd control);
+    void startConnection(UniqueFd control, const QByteArray &host);
+    // Answers `reply` and closes; the log line is limited to a few per address and minute.
+    void refuse(UniqueFd control, const QByteArray &reply, const QString &reason);
+    int connectionsFrom(const QByteArray &host) const;
     // Joins the threads of ended connections; returns how many still run.
     int reapConnections();
     void log(const QString &text);
@@ -56,6 +59,7 @@ private:
     FtpLimits m_limits;
     LogSink m_logSink;
     std::mutex m_logMutex;
+    LogThrottle m_refusalLog{3, 60000};
     std::unique_ptr<FtpConnectionConfig> m_config;
     UniqueFd m_listener;
     // Stays signalled from stop() until every thread has ended, so every wait ends at once.

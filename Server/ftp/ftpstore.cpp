@@ -155,6 +155,8 @@ int FtpStore::listDirectory(const QByteArray &path, bool isRoot, bool namesOnly,
             continue;
         if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
             continue;
+        if (S_ISREG(info.st_mode) && isPartialUploadName(name))
+            continue;
         *text += namesOnly ? name + "\r\n" : ftpListingLine(name, info, now);
     }
     return 0;
@@ -209,13 +211,51 @@ UniqueFd FtpStore::openForReading(const QByteArray &argument, qint64 *size, int 
     return file;
 }
 
-UniqueFd FtpStore::openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const
+FtpStore::Upload FtpStore::openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset,
+                                          int *error) const
 {
     const QByteArray local = locate(argument);
     if (local.isEmpty()) {
         *error = EACCES;
         return {};
     }
+    const qsizetype slash = local.lastIndexOf('/');
+    const QByteArray partial = local.left(slash + 1) + '.' + local.mid(slash + 1) + ".partial";
+    struct stat target {};
+    const bool targetExists = ::stat(local.constData(), &target) == 0;
+    if (targetExists && !S_ISREG(target.st_mode)) {
+        *error = EISDIR;
+        return {};
+    }
+    struct stat partialInfo {};
+    const bool partialExists = ::lstat(partial.constData(), &partialInfo) == 0;
+    const bool inPlace = mode == WriteMode::Append ? targetExists : mode == WriteMode::Resume && !partialExists;
+    if (mode == WriteMode::Append && !targetExists)
+        mode = WriteMode::Replace;
+    Upload upload;
+    upload.file = openFileForWriting(inPlace ? local : partial, mode, offset, error);
+    if (upload.file.valid() && !inPlace) {
+        upload.partialPath = partial;
+        upload.targetPath = local;
+    }
+    return upload;
+}
+
+int FtpStore::finish(Upload &upload)
+{
+    upload.file.reset();
+    if (upload.partialPath.isEmpty())
+        return 0;
+    return ::rename(upload.partialPath.constData(), upload.targetPath.constData()) == 0 ? 0 : lastError();
+}
+
+bool FtpStore::isPartialUploadName(const QByteArray &name)
+{
+    return name.size() > 9 && name.startsWith('.') && name.endsWith(".partial");
+}
+
+UniqueFd FtpStore::openFileForWriting(const QByteArray &local, WriteMode mode, qint64 offset, int *error)
+{
     UniqueFd file(::open(local.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     struct stat info {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0) {

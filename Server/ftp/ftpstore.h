@@ -15,6 +15,17 @@ class FtpStore
 public:
     enum class WriteMode { Replace, Append, Resume };
 
+    // An open upload. A new file or a replacement is written under a partial name beside the
+    // target ("." + name + ".partial", left out of listings) and takes the target's name only
+    // when finish() is called after the last byte: an aborted upload never damages the old
+    // file nor shows up as a complete one, and REST + STOR can continue it later.
+    struct Upload
+    {
+        UniqueFd file;
+        QByteArray partialPath;
+        QByteArray targetPath;
+    };
+
     explicit FtpStore(const QByteArray &rootFolder);
 
     // The current directory as PWD shows it ("/", "/docs").
@@ -31,8 +42,13 @@ public:
     int crc32(const QByteArray &argument, quint32 *crc) const;
 
     UniqueFd openForReading(const QByteArray &argument, qint64 *size, int *error) const;
-    // Resume writes from `offset`, dropping whatever the file held beyond it.
-    UniqueFd openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const;
+    // Resume writes from `offset`, dropping whatever the file held beyond it: into the partial
+    // upload when there is one, else into the file itself. Append adds to an existing file in
+    // place; to a missing one it is a new upload.
+    Upload openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const;
+    // Gives a completed upload its name; 0 or an errno value.
+    static int finish(Upload &upload);
+    static bool isPartialUploadName(const QByteArray &name);
 
     int removeFile(const QByteArray &argument) const;
     int makeDirectory(const QByteArray &argument) const;
@@ -44,6 +60,7 @@ private:
     QByteArray localPath(const QByteArray &normalisedPath) const;
     QByteArray locate(const QByteArray &argument) const { return localPath(ftpPath(argument)); }
     int statFile(const QByteArray &argument, struct stat *info) const;
+    static UniqueFd openFileForWriting(const QByteArray &local, WriteMode mode, qint64 offset, int *error);
     int listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text) const;
 
     QByteArray m_home;

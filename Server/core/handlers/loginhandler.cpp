@@ -7,14 +7,23 @@
 #include "session.h"
 #include "sessiondispatcher.h"
 
+#include "loginguard.h"
 #include "passwords.h"
+#include "serverlog.h"
 #include "texts.h"
+
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kTextVersionMismatch = 393;
 constexpr int kTextBadCredentials = 395;
 constexpr int kTextLoggedInElsewhere = 396;
+
+// A delayed login looks every so often whether its client is still there.
+constexpr int kDelayStepMs = 100;
 
 // Records copied out of a list per turn of its lock when no pause separates them.
 constexpr int kRecordsPerBatch = 128;
@@ -56,8 +65,11 @@ QByteArray loginRefusal(const QString &text)
 LoginHandler::LoginHandler(SessionDispatcher &dispatcher, const Presence &presence)
     : m_dispatcher(dispatcher)
     , m_presence(presence)
+    , m_guard(std::make_unique<LoginGuard>())
 {
 }
+
+LoginHandler::~LoginHandler() = default;
 
 void LoginHandler::handle(Session &session, const TCBLogin &login) const
 {
@@ -65,8 +77,15 @@ void LoginHandler::handle(Session &session, const TCBLogin &login) const
         session.send(loginRefusal(texts::text(login.Language, kTextVersionMismatch)));
         return;
     }
+    // A client that sent its login and left gets no answer, so its password is not verified:
+    // that work would only delay the clients that wait.
+    if (session.connection()->peerHasClosed())
+        return;
+    if (!waitBeforeVerifying(session, login))
+        return;
     const int userId = checkCredentials(session, login);
     if (userId == 0) {
+        noteFailure(session, login);
         session.send(loginRefusal(texts::text(login.Language, kTextBadCredentials)));
         session.connection()->closeAfterFlush();
         return;
@@ -92,8 +111,42 @@ void LoginHandler::handle(Session &session, const TCBLogin &login) const
     m_dispatcher.runLoginSteps(session);
 }
 
+bool LoginHandler::waitBeforeVerifying(Session &session, const TCBLogin &login) const
+{
+    const auto &connection = session.connection();
+    int delay = m_guard->delayMs(connection->peerAddress(), login.LoginName.bytes());
+    for (; delay > 0; delay -= kDelayStepMs) {
+        if (connection->peerHasClosed() || !connection->isConnected())
+            return false;
+        QThread::msleep(ulong(std::min(delay, kDelayStepMs)));
+    }
+    return true;
+}
+
+void LoginHandler::noteFailure(Session &session, const TCBLogin &login) const
+{
+    const QString address = session.connection()->peerAddress();
+    m_guard->noteFailure(address, login.LoginName.bytes());
+    int suppressed = 0;
+    if (!m_guard->mayLogFailure(address, &suppressed))
+        return;
+    QString line = QStringLiteral("Failed login as %1 from %2").arg(login.LoginName.text(), address);
+    if (suppressed > 0)
+        line += QStringLiteral(" (%1 more failed logins from this address not logged)").arg(suppressed);
+    session.context().log().write(line);
+}
+
 int LoginHandler::checkCredentials(Session &session, const TCBLogin &login) const
 {
+    const auto &connection = session.connection();
+    const QString address = connection->peerAddress();
+    if (!m_guard->acquire(address, [&] { return connection->isConnected() && !connection->peerHasClosed(); }))
+        return 0;
+    const struct Place {
+        LoginGuard &guard;
+        const QString &address;
+        ~Place() { guard.release(address); }
+    } place{*m_guard, address};
     const auto credentials = session.context().users().credentialsFor(login.LoginName.bytes());
     const QString password = login.Password.text();
     if (!credentials) {

@@ -4,6 +4,7 @@
 #include "framing.h"
 #include "listsender.h"
 #include "msgstore.h"
+#include "planfields.h"
 #include "pickerrights.h"
 #include "planmessages.h"
 #include "planstore.h"
@@ -63,6 +64,10 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     const std::optional<Employee> me = session.actingUser();
     if (!me)
         return;
+    if (const QString problem = planfields::newPlanProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skSendPlan", problem);
+        return;
+    }
     TCBPlan &head = plan.CBPlan;
     head.FromID = me->ID;
     head.FromName.assign(me->LoginName);
@@ -100,6 +105,10 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
 
 void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
 {
+    if (const QString problem = planfields::progressProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skUpdatePlan", problem);
+        return;
+    }
     const std::optional<Employee> me = session.actingUser();
     if (!me)
         return;
@@ -138,6 +147,10 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
 
 void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
 {
+    if (const QString problem = planfields::commentProblem(plan); !problem.isEmpty()) {
+        services::logRefusal(session, "skRePlan", problem);
+        return;
+    }
     const int me = session.actingUserId();
     const int id = plan.CBPlan.id;
     std::optional<PlanParties> parties;

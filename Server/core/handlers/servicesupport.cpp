@@ -1,5 +1,6 @@
 #include "servicesupport.h"
 
+#include "clientconnection.h"
 #include "servercontext.h"
 #include "serverlog.h"
 #include "session.h"
@@ -35,10 +36,16 @@ bool isOnline(const Employee &user)
 
 void logRefusal(const Session &session, const char *command, const QString &reason)
 {
-    session.context().log().write(QStringLiteral("Refused %1 from user %2: %3")
-                                      .arg(QLatin1StringView(command))
-                                      .arg(session.actingUserId())
-                                      .arg(reason));
+    int suppressed = 0;
+    if (session.connection() && !session.connection()->takeRefusalLine(&suppressed))
+        return;
+    QString line = QStringLiteral("Refused %1 from user %2: %3")
+                       .arg(QLatin1StringView(command))
+                       .arg(session.actingUserId())
+                       .arg(reason);
+    if (suppressed > 0)
+        line += QStringLiteral(" (%1 more refusals suppressed)").arg(suppressed);
+    session.context().log().write(line);
 }
 
 } // namespace services

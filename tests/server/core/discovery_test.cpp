@@ -73,6 +73,23 @@ TEST_F(DiscoveryTest, StateByteIsAnsweredWithTheRefusalInTheServersLanguage)
     EXPECT_EQ(result.Result.text(), texts::text(20000, 393).left(80));
 }
 
+TEST_F(DiscoveryTest, AFloodOfStateBytesGetsOnlyAFewRefusals)
+{
+    constexpr int sent = 200;
+    for (int i = 0; i < sent; ++i)
+        sendDatagram(QByteArray(1, char(skStateChanged)));
+    int refusals = 0;
+    while (const auto answer = receive()) {
+        EXPECT_EQ(answer->size(), discovery::kRefusalSize);
+        ++refusals;
+    }
+    EXPECT_GE(refusals, 1);
+    EXPECT_LT(refusals, sent / 4);
+    // The probe of a searcher is still answered.
+    sendDatagram(QByteArray(1, char(skServer)));
+    EXPECT_EQ(receive(), QByteArray(1, char(skServer)));
+}
+
 TEST_F(DiscoveryTest, AnyOtherDatagramGetsNoAnswer)
 {
     for (const char first : {char(0), char(skLogin), char(skLoginResult), char(255)})

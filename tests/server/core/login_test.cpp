@@ -127,16 +127,12 @@ TEST_P(LoginSqliteTest, OtherVersionIsRefusedInTheClientsLanguageAndTheConnectio
     EXPECT_EQ(accepted->result.IsLogin, 1);
 }
 
-TEST_P(LoginSqliteTest, LegacyPlainPasswordIsRehashedOnItsFirstLogin)
+TEST_P(LoginSqliteTest, LegacyPlainPasswordIsHashedAtStartAndStillLogsIn)
 {
-    ASSERT_EQ(storedPassword(*server, 4), QStringLiteral("plain-4"));
-    auto first = server->loginAs(QStringLiteral("dave"));
     const QString stored = storedPassword(*server, 4);
     EXPECT_TRUE(passwords::isHash(stored));
     EXPECT_TRUE(passwords::verify(QStringLiteral("plain-4"), stored).ok);
-    first.reset();
-
-    auto again = server->loginAs(QStringLiteral("dave"));
+    auto first = server->loginAs(QStringLiteral("dave"));
     EXPECT_EQ(storedPassword(*server, 4), stored);
 }
 

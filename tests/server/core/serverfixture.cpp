@@ -35,6 +35,8 @@ std::unique_ptr<ServerFixture> ServerFixture::create(const Options &options, QSt
         config.NamePauseMs = options.namePauseMs;
         config.UrlName = QStringLiteral("http://127.0.0.1/tarnly");
         config.FtpIP = QStringLiteral("127.0.0.1");
+        if (options.configure)
+            options.configure(config);
     };
     fixture->m_server = TestServer::create(serverOptions, skipReason);
     if (!fixture->m_server)
@@ -66,7 +68,7 @@ void ServerFixture::seed()
         insert(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (?,?)"), {1, QStringLiteral("Person")});
         const QString user = QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,"
                                             "ThePosition,Lang) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-        // dave still has a plain-text password from before hashing.
+        // dave still has a plain-text password from before hashing; the start hashes it.
         insert(user, {1, 1, users()[0].name, QStringLiteral("alice"), passwords::hash(users()[0].password), 1, 3, 3, 3, 0, 2, 10000});
         insert(user, {2, 2, users()[1].name, QStringLiteral("bob"), passwords::hash(users()[1].password), 2, 1, 1, 1, 0, 3, 20000});
         insert(user, {3, 3, users()[2].name, QStringLiteral("carol"), passwords::hash(users()[2].password), 2, 9, 3, 1, 0, 4, QVariant()});

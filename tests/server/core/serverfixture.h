@@ -27,6 +27,8 @@ public:
         TestEngine engine = TestEngine::SQLite;
         int listPauseMs = 0;
         int namePauseMs = 0;
+        // Further settings, applied after the fixture's own.
+        std::function<void(TServerConfig &)> configure = {};
     };
 
     // Null, with the reason, when the engine is not available.

@@ -17,6 +17,23 @@ TEST(ServerLog, LineHasTheTimeStampInBracketsAndEndsWithCrLf)
               QStringLiteral("[2010-09-25 07:05:03] 启动监听成功(开始监听TCP端口：6000)\r\n").toUtf8());
 }
 
+TEST(ServerLog, ControlCharactersAreEscapedSoNoTextMakesASecondLine)
+{
+    const QDateTime when(QDate(2010, 9, 25), QTime(7, 5, 3));
+    const struct
+    {
+        QString text;
+        QByteArray shown;
+    } cases[] = {
+        {QStringLiteral("a\r\n[2010-09-25 07:05:04] forged"), "a\\x0d\\x0a[2010-09-25 07:05:04] forged"},
+        {QStringLiteral("tab\tnul") + QChar(0) + QStringLiteral("del\x7f"), "tab\\x09nul\\x00del\\x7f"},
+        {QStringLiteral("next") + QChar(0x85) + QStringLiteral("sep") + QChar(0x2028), "next\\x85sep\\x2028"},
+        {QStringLiteral("名字 \\ plain"), "名字 \\ plain"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServerLog::formatLine(when, c.text), "[2010-09-25 07:05:03] " + c.shown + "\r\n") << c.shown.constData();
+}
+
 TEST(ServerLog, WholeLinesFromManyThreadsGoToTheDaysFile)
 {
     QTemporaryDir folder;

@@ -95,6 +95,44 @@ TEST_P(LegacyPasswordTest, PlainTextVerifiesOnceAndIsRehashed)
     EXPECT_FALSE(second.needsRehash);
 }
 
+TEST_P(LegacyPasswordTest, StartUpHashesEveryPlainTextPassword)
+{
+    const QString alreadyHashed = passwords::hash(QStringLiteral("hashed"));
+    const struct
+    {
+        int id;
+        const char* code;
+        QString stored;
+        QString password;
+    } users[] = {
+        {1, "plain", QStringLiteral("旧密码1"), QStringLiteral("旧密码1")},
+        {2, "empty", QString(""), QString()},
+        {3, "hashed", alreadyHashed, QStringLiteral("hashed")},
+    };
+    {
+        ServerDatabase database(config());
+        ASSERT_TRUE(database.prepareSchema().ok);
+        ASSERT_TRUE(database.run([&](DbContext& s) {
+            for (const auto& user : users)
+                s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (?,1,?,?,?)"),
+                       {user.id, QString::fromLatin1(user.code), QString::fromLatin1(user.code), user.stored});
+        }).ok);
+    }
+    ServerDatabase restarted(config());
+    ASSERT_TRUE(restarted.prepareSchema().ok);
+    for (const auto& user : users) {
+        QString stored;
+        ASSERT_TRUE(restarted.run([&](DbContext& s) {
+            QSqlQuery q = s.exec(QStringLiteral("SELECT Psw FROM TUser WHERE UserID=?"), {user.id});
+            ASSERT_TRUE(q.next());
+            stored = q.value(0).toString();
+        }).ok);
+        EXPECT_TRUE(passwords::isHash(stored)) << user.code;
+        const passwords::Verdict verdict = passwords::verify(user.password, stored);
+        EXPECT_TRUE(verdict.ok && !verdict.needsRehash) << user.code;
+    }
+}
+
 INSTANTIATE_ON_ENGINES(LegacyPasswordTest);
 
 } // namespace

@@ -104,6 +104,74 @@ print(ftp.sock.makefile('rb').read().decode())
     EXPECT_TRUE(result.output.startsWith("421 Idle time-out")) << result.output.constData() << result.errors.constData();
 }
 
+TEST_F(FtpStoreTest, SessionsThatDoNotLogInAreClosedWhateverTheySend)
+{
+    FtpLimits limits;
+    limits.loginTimeoutMs = 300;
+    restartWith(limits);
+    const ClientRun result = python(R"(
+import time
+ftp = connect()
+for attempt in range(200):
+    try:
+        ftp.sendcmd('NOOP')
+    except ftplib.error_temp as e:
+        print(e)
+        break
+    time.sleep(0.05)
+# A session that has logged in only has the idle time-out.
+ftp = login()
+time.sleep(0.5)
+print(ftp.sendcmd('NOOP'))
+)");
+    EXPECT_EQ(result.output, QByteArray("421 Login time-out, closing control connection.\n200 NOOP ok.\n"))
+        << result.errors.constData();
+}
+
+TEST_F(FtpStoreTest, OneAddressCannotTakeEveryPlace)
+{
+    FtpLimits limits;
+    limits.maxConnectionsPerAddress = 2;
+    restartWith(limits);
+    const ClientRun result = python(R"(
+held = [connect(), connect()]
+try:
+    connect()
+    print('third admitted')
+except ftplib.error_temp as e:
+    print(e)
+other = ftplib.FTP()
+other.connect(HOST, PORT, timeout=60, source_address=('127.0.0.2', 0))
+print(other.login(os.environ['FTP_USER'], os.environ['FTP_PASSWORD']))
+)");
+    EXPECT_EQ(result.output, QByteArray("421 Too many connections from your address, try again later.\n230 Logged in.\n"))
+        << result.errors.constData();
+    EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("connections already open from this address")));
+}
+
+TEST_F(FtpStoreTest, FailedLoginsAreLoggedSparinglyAndLockNobodyOut)
+{
+    const ClientRun result = python(R"(
+for session in range(2):
+    ftp = connect()
+    for attempt in range(3):
+        try:
+            ftp.login('gowl', 'guess%d' % attempt)
+        except ftplib.all_errors:
+            pass
+# Slowed down, but the right password still gets in from the guessing address and from another.
+print(login().sendcmd('NOOP'))
+other = ftplib.FTP()
+other.connect(HOST, PORT, timeout=60, source_address=('127.0.0.2', 0))
+print(other.login(os.environ['FTP_USER'], os.environ['FTP_PASSWORD']))
+)");
+    EXPECT_EQ(result.output, QByteArray("200 NOOP ok.\n230 Logged in.\n")) << result.errors.constData();
+    const QStringList failures = logLines().filter(QStringLiteral("failed login"));
+    EXPECT_FALSE(failures.isEmpty());
+    EXPECT_LT(failures.size(), 6) << failures.join('\n').toStdString();
+    EXPECT_TRUE(failures.join('\n').contains(QStringLiteral("127.0.0.1")));
+}
+
 TEST_F(FtpStoreTest, StartOnABusyPortFailsWithTheSystemText)
 {
     TFTPServer second;

@@ -100,6 +100,45 @@ except ftplib.error_perm as e:
     EXPECT_TRUE(rest.output.startsWith("554")) << rest.output.constData() << rest.errors.constData();
 }
 
+TEST_F(FtpStoreTest, AbortedUploadsKeepTheOldFileAndAreNeverListed)
+{
+    const QByteArray old = randomBytes(3 * 1024 * 1024);
+    const QByteArray fresh = randomBytes(200000);
+    writeFile(QStringLiteral("FILES/doc.bin"), old);
+    writeFile(QStringLiteral("fresh.bin"), fresh);
+    // Each upload is cut after 100000 bytes by ABOR: over the old file and under a new name.
+    const ClientRun result = python(R"(
+import io
+ftp = login()
+fresh = open('fresh.bin', 'rb').read()
+for name in ('doc.bin', 'new.bin'):
+    data = ftp.transfercmd('STOR ' + name)
+    data.sendall(fresh[:100000])
+    try:
+        ftp.abort()
+    except ftplib.all_errors:
+        pass
+    data.close()
+    try:
+        ftp.getresp()
+    except ftplib.all_errors:
+        pass
+print(sorted(ftp.nlst()))
+# The partial upload continues from where it stopped and then takes its name.
+done = ftp.size('.new.bin.partial')
+ftp.storbinary('STOR new.bin', io.BytesIO(fresh[done:]), rest=done)
+print(sorted(ftp.nlst()))
+)");
+    ASSERT_EQ(result.exitCode, 0) << result.errors.constData();
+    EXPECT_TRUE(readFile(QStringLiteral("FILES/doc.bin")) == old);
+    const QList<QByteArray> listings = result.output.split('\n');
+    EXPECT_EQ(listings.value(0), QByteArray("['doc.bin']")) << result.output.constData();
+    EXPECT_EQ(listings.value(1), QByteArray("['doc.bin', 'new.bin']")) << result.output.constData();
+    EXPECT_TRUE(readFile(QStringLiteral("FILES/new.bin")) == fresh);
+    EXPECT_TRUE(exists(QStringLiteral("FILES/.doc.bin.partial")));
+    EXPECT_FALSE(exists(QStringLiteral("FILES/.new.bin.partial")));
+}
+
 TEST_F(FtpStoreTest, AborStopsARunningDownload)
 {
     // Larger than every socket buffer on the way, so the transfer is still running at ABOR.

@@ -1,13 +1,17 @@
 #include "serviceplans.h"
 #include "servicetestbase.h"
 
+#include "clientconnection.h"
 #include "records.h"
 #include "wiredate.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -83,6 +87,22 @@ protected:
     int storedMessageId()
     {
         return count(QStringLiteral("select min(ID) from TMsg"));
+    }
+
+    // Each request reaches nobody, changes nothing and leaves its refusal in the log.
+    void expectRefused(const std::vector<RefusedCase> &cases)
+    {
+        const QString before = snapshot();
+        for (const RefusedCase &refused : cases) {
+            const int userId = ServicesServer::user(QString::fromLatin1(refused.sender)).id;
+            refused.send(*clients[refused.sender]);
+            for (auto &[code, client] : clients)
+                EXPECT_TRUE(collect(*client).isEmpty()) << refused.name << ": something reached " << code;
+            EXPECT_EQ(snapshot(), before) << refused.name;
+            EXPECT_TRUE(server->logText().contains(
+                QStringLiteral("Refused %1 from user %2").arg(QLatin1StringView(refused.command)).arg(userId)))
+                << refused.name;
+        }
     }
 
     std::map<std::string, std::unique_ptr<TestClient>> clients;
@@ -166,16 +186,89 @@ TEST_P(RefusalTest, RequestsBeyondTheSendersRightsChangeNothingAndGetNoAnswer)
          }},
     };
 
-    const QString before = snapshot();
-    for (const RefusedCase &refused : cases) {
-        const int userId = ServicesServer::user(QString::fromLatin1(refused.sender)).id;
-        refused.send(*clients[refused.sender]);
-        for (auto &[code, client] : clients)
-            EXPECT_TRUE(collect(*client).isEmpty()) << refused.name << ": something reached " << code;
-        EXPECT_EQ(snapshot(), before) << refused.name;
-        EXPECT_TRUE(server->logText().contains(QStringLiteral("Refused %1 from user %2").arg(QLatin1StringView(refused.command)).arg(userId)))
-            << refused.name;
+    expectRefused(cases);
+}
+
+TCBPlanAll planOfAnnWith(const std::function<void(TCBPlanAll &)> &change)
+{
+    TCBPlanAll plan = newPlan("ann", "boss", QDateTime::currentDateTime(), "out of range");
+    change(plan);
+    return plan;
+}
+
+TEST_P(RefusalTest, OutOfRangePlanFieldsAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(TCBPlanAll &)> change;
+    } newPlans[] = {
+        {"status beyond the list", [](TCBPlanAll &p) { p.CBPlan.Status = 4; }},
+        {"negative status", [](TCBPlanAll &p) { p.CBPlan.Status = -2147483647 - 1; }},
+        {"priority beyond the list", [](TCBPlanAll &p) { p.CBPlan.priority = 2147483647; }},
+        {"negative priority", [](TCBPlanAll &p) { p.CBPlan.priority = -1; }},
+        {"month 13", [](TCBPlanAll &p) { p.CBPlan.TheMonth = 13; }},
+        {"day 0", [](TCBPlanAll &p) { p.CBPlan.TheDay = 0; }},
+        {"NaN date", [](TCBPlanAll &p) { p.CBPlan.BeginDate = std::numeric_limits<double>::quiet_NaN(); }},
+        {"infinite date", [](TCBPlanAll &p) { p.CBPlan.BeginDate = std::numeric_limits<double>::infinity(); }},
+        {"year 10000", [](TCBPlanAll &p) { p.CBPlan.BeginDate = toWireDate(QDate(10000, 1, 1)); }},
+        {"year -1", [](TCBPlanAll &p) { p.CBPlan.BeginDate = toWireDate(QDate(-1, 6, 1)); }},
+        {"year 1899", [](TCBPlanAll &p) { p.CBPlan.BeginDate = toWireDate(QDate(1899, 12, 31)); }},
+        {"content length beyond the field", [](TCBPlanAll &p) { p.Length = 2147483647; }},
+    };
+    std::vector<RefusedCase> cases;
+    for (const auto &newPlan : newPlans) {
+        const TCBPlanAll plan = planOfAnnWith(newPlan.change);
+        cases.push_back({newPlan.name, "boss", "skSendPlan", [plan](TestClient &c) { c.send(skSendPlan, plan); }});
     }
+    cases.push_back({"progress with status 9", "ann", "skUpdatePlan", [](TestClient &c) {
+                         TCBPlanAll plan = changeOfPlanOne("ann");
+                         plan.CBPlan.Status = 9;
+                         c.send(skUpdatePlan, plan);
+                     }});
+    cases.push_back({"comment length beyond the field", "boss", "skRePlan", [](TestClient &c) {
+                         TCBPlanAll plan = changeOfPlanOne("boss");
+                         plan.ReLength = 2147483647;
+                         c.send(skRePlan, plan);
+                     }});
+    expectRefused(cases);
+    EXPECT_TRUE(server->logText().contains(QStringLiteral("priority 2147483647 is out of range")));
+
+    // The same records within range are stored.
+    exchange(*clients["boss"], skSendPlan, planOfAnnWith([](TCBPlanAll &p) {
+        p.CBPlan.Status = 3;
+        p.CBPlan.priority = 3;
+        p.CBPlan.BeginDate = toWireDate(QDate(2100, 12, 31));
+        p.Length = 7;
+    }));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TPlan")), 2);
+}
+
+TEST_P(RefusalTest, AFloodOfRefusalsLeavesAFewLinesAndTheirCount)
+{
+    constexpr int sent = 100;
+    for (int i = 0; i < sent; ++i)
+        clients["cat"]->send(skSendMsg, messageTo(1, 4));
+    clients["cat"]->disconnect();
+    const QString closing = QStringLiteral("%1 more refusals suppressed").arg(sent - ClientConnection::kRefusalLinesPerMinute);
+    for (int wait = 0; wait < 200 && !server->logText().contains(closing); ++wait)
+        QThread::msleep(50);
+    const QString log = server->logText();
+    EXPECT_TRUE(log.contains(closing)) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Refused skSendMsg")), ClientConnection::kRefusalLinesPerMinute);
+}
+
+TEST_P(RefusalTest, TextFromTheWireCannotForgeALogLine)
+{
+    const QString forged = QStringLiteral("[2001-01-01 00:00:00] forged");
+    clients["ann"]->send(skSendBoardMsg, boardFor(0, 1, ",2,\r\n[2001-01-01 00:00:00] forged\n,"));
+    for (int wait = 0; wait < 200 && !server->logText().contains(QStringLiteral("Refused skSendBoardMsg")); ++wait)
+        QThread::msleep(50);
+    const QStringList lines = server->logText().split(u'\n');
+    ASSERT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).size() == 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).first().contains(QStringLiteral(",2,\\x0d\\x0a")));
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith(forged)) << line.toStdString();
 }
 
 TEST_P(RefusalTest, ThePartiesThemselvesMayActOnTheirRecords)

@@ -1,0 +1,21 @@
+# Sourced by the test scripts: a scratch folder and the real servers the tests talk to (each
+# scripts/services/*.sh starts one, on loopback only, and registers how to stop it), all
+# stopped and removed when the calling script exits.
+export TARNLY_TEST_TMP=$(mktemp -d /tmp/tarnly-test.XXXXXX)
+chmod 755 "$TARNLY_TEST_TMP"
+CLEANUP=()
+cleanup() {
+    for step in "${CLEANUP[@]}"; do eval "$step" || true; done
+    rm -rf "$TARNLY_TEST_TMP"
+}
+trap cleanup EXIT
+for service in "$top"/scripts/services/*.sh; do
+    [ -e "$service" ] || continue
+    # shellcheck source=/dev/null
+    source "$service"
+done
+
+# Sanitized builds stop at their first report, with a stack that names the line.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp}
