@@ -9,6 +9,29 @@ cleanup() {
     rm -rf "$TARNLY_TEST_TMP"
 }
 trap cleanup EXIT
+# For the service scripts: a TCP and UDP port on loopback that nothing uses right now, and a
+# wait until a started server listens (its logs shown when it dies or takes over 10 s).
+service_free_port() {
+    local port
+    while :; do
+        port=$(( 20000 + RANDOM % 40000 ))
+        [ -z "$(ss -Hltun "sport = :$port")" ] && { echo "$port"; return; }
+    done
+}
+service_wait_listening() {
+    local name=$1 pid=$2 port=$3
+    shift 3
+    local tries=0
+    until [ -n "$(ss -Hltn "sport = :$port")" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "$name did not start:" >&2
+            cat "$@" >&2 2>/dev/null || true
+            return 1
+        fi
+        sleep 0.1
+    done
+}
 for service in "$top"/scripts/services/*.sh; do
     [ -e "$service" ] || continue
     # shellcheck source=/dev/null

@@ -3,17 +3,33 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+#include <initializer_list>
+
 namespace serverpictures {
 namespace {
 
 const QColor kRunning(0x2e, 0xa0, 0x43);
 const QColor kStopped(0xc6, 0x28, 0x28);
 
-QPixmap canvas(int size)
+// A transparent square of the size with draw()'s picture on it, smoothed.
+QPixmap painted(int size, const std::function<void(QPainter &)> &draw)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
     return pixmap;
+}
+
+QIcon paintedIcon(std::initializer_list<int> sizes, const std::function<void(QPainter &, int)> &draw)
+{
+    QIcon icon;
+    for (const int size : sizes)
+        icon.addPixmap(painted(size, [&](QPainter &p) { draw(p, size); }));
+    return icon;
 }
 
 // A server box with two drive slots and a state lamp.
@@ -36,11 +52,7 @@ void drawServer(QPainter &p, int size, const QColor &lamp)
 
 QPixmap state(bool running, int size)
 {
-    QPixmap pixmap = canvas(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawServer(p, size, running ? kRunning : kStopped);
-    return pixmap;
+    return painted(size, [&](QPainter &p) { drawServer(p, size, running ? kRunning : kStopped); });
 }
 
 QIcon trayIcon(bool running)
@@ -53,11 +65,7 @@ QIcon trayIcon(bool running)
 
 QIcon startIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap = canvas(size);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return paintedIcon({16, 24, 32}, [](QPainter &p, int size) {
         p.setPen(Qt::NoPen);
         p.setBrush(kRunning);
         QPainterPath triangle;
@@ -66,59 +74,43 @@ QIcon startIcon()
         triangle.lineTo(size * 0.25, size * 0.85);
         triangle.closeSubpath();
         p.drawPath(triangle);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 QIcon stopIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap pixmap = canvas(size);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return paintedIcon({16, 24, 32}, [](QPainter &p, int size) {
         p.setPen(Qt::NoPen);
         p.setBrush(kStopped);
         p.drawRoundedRect(QRectF(size * 0.2, size * 0.2, size * 0.6, size * 0.6), size * 0.08, size * 0.08);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 QIcon userIcon()
 {
-    QPixmap pixmap = canvas(16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x19, 0x76, 0xd2));
-    p.drawEllipse(QRectF(5, 1.5, 6, 6));
-    p.drawRoundedRect(QRectF(2.5, 8.5, 11, 6.5), 3, 3);
-    p.end();
-    return QIcon(pixmap);
+    return paintedIcon({16}, [](QPainter &p, int) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x19, 0x76, 0xd2));
+        p.drawEllipse(QRectF(5, 1.5, 6, 6));
+        p.drawRoundedRect(QRectF(2.5, 8.5, 11, 6.5), 3, 3);
+    });
 }
 
 QIcon departmentIcon()
 {
-    QPixmap pixmap = canvas(16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xb2, 0x6a, 0x00), 1));
-    p.setBrush(QColor(0xff, 0xca, 0x28));
-    QPainterPath folder;
-    folder.moveTo(1.5, 3.5);
-    folder.lineTo(6, 3.5);
-    folder.lineTo(7.5, 5);
-    folder.lineTo(14.5, 5);
-    folder.lineTo(14.5, 13.5);
-    folder.lineTo(1.5, 13.5);
-    folder.closeSubpath();
-    p.drawPath(folder);
-    p.end();
-    return QIcon(pixmap);
+    return paintedIcon({16}, [](QPainter &p, int) {
+        p.setPen(QPen(QColor(0xb2, 0x6a, 0x00), 1));
+        p.setBrush(QColor(0xff, 0xca, 0x28));
+        QPainterPath folder;
+        folder.moveTo(1.5, 3.5);
+        folder.lineTo(6, 3.5);
+        folder.lineTo(7.5, 5);
+        folder.lineTo(14.5, 5);
+        folder.lineTo(14.5, 13.5);
+        folder.lineTo(1.5, 13.5);
+        folder.closeSubpath();
+        p.drawPath(folder);
+    });
 }
 
 } // namespace serverpictures
