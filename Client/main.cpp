@@ -2,6 +2,7 @@
 #include "clientapplication.h"
 #include "clientcore.h"
 #include "messagewindows.h"
+#include "planwindows.h"
 #include "texts.h"
 
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     ClientCore core;
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
+    registerPlanWindows(wiring.shell().openers(), core);
     wiring.start();
     return app.exec();
 }
