@@ -10,7 +10,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int kWidestColumn = 240;
+} // namespace
 
 QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -24,6 +31,9 @@ QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget 
     m_list->setColumns(content.columns);
     m_list->setRows(content.rows);
     m_list->setOwner(content.owner);
+    // A long content must not push the later columns out of sight.
+    for (int column = 0; column < content.columns.size(); ++column)
+        m_list->view()->setColumnWidth(column, std::min(m_list->view()->columnWidth(column), kWidestColumn));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_print);
@@ -31,7 +41,7 @@ QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(640, 400);
+    resize(720, 400);
     connect(m_export, &QPushButton::clicked, this, &QueryResultWindow::exportClick);
     connect(m_print, &QPushButton::clicked, this, &QueryResultWindow::printClick);
 }

@@ -69,9 +69,10 @@ TFPlan::TFPlan(ClientCore &core, const TCBPlanAll &plan, const QDate &boardDay, 
     connect(m_bselect, &QPushButton::clicked, this, &TFPlan::bselectClick);
     connect(m_ok, &QPushButton::clicked, this, &TFPlan::BitBtn1Click);
     connect(m_delete, &QPushButton::clicked, this, &TFPlan::bsSkinSpeedButton4Click);
+    connect(m_attachment, &AttachmentRow::attached, this, &TFPlan::showAttachmentAsLink);
     connect(m_queue, &messages::SendQueue::finished, this, &QDialog::accept);
     connect(m_queue, &messages::SendQueue::failed, this, &TFPlan::sendFailed);
-    setFixedSize(sizeHint().expandedTo(QSize(470, 540)));
+    setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
 void TFPlan::buildLayout()
@@ -82,10 +83,11 @@ void TFPlan::buildLayout()
     m_beginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_beginDate->setCalendarPopup(true);
     m_tTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    QLabel *name = m_attachment->nameLabel();
-    name->setStyleSheet(QStringLiteral("color: #1c4fd8; text-decoration: underline;"));
-    name->setToolTip(m_core.text(247));
-    m_content->setMinimumHeight(150);
+    m_beginDate->setMinimumWidth(m_beginDate->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+    m_tTime->setMinimumWidth(m_tTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 40);
+    m_content->setMinimumHeight(160);
+    for (QPlainTextEdit *memo : {m_doText, m_reText})
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
 
     auto *recipients = new QHBoxLayout;
     recipients->addWidget(m_toObj, 1);
@@ -153,6 +155,8 @@ void TFPlan::FormShow(const QDate &boardDay)
         m_doText->setPlainText(m_plan.DoText.wholeText());
         m_reText->setPlainText(m_plan.ReText.wholeText());
         m_attachment->setAttachment(m_plan.TrueFileName.wholeText(), m_plan.FileName.wholeText());
+        if (!m_attachment->fileName().isEmpty())
+            showAttachmentAsLink();
     }
     const Employee *me = m_core.Me();
     m_rights = plans::FormShow(m_plan, me ? me->ID : 0);
@@ -293,6 +297,13 @@ void TFPlan::bsSkinSpeedButton4Click()
         return;
     }
     QTimer::singleShot(kPauseMs, this, &QDialog::accept);
+}
+
+void TFPlan::showAttachmentAsLink()
+{
+    QLabel *name = m_attachment->nameLabel();
+    name->setStyleSheet(QStringLiteral("color: #1c4fd8; text-decoration: underline;"));
+    name->setToolTip(m_core.text(247));
 }
 
 void TFPlan::Label8DblClick()

@@ -66,6 +66,8 @@ private:
     void FormShow(const QDate &boardDay);
     plans::PlanDraft draft() const;
     bool transferRunning();
+    // A name that a double-click downloads looks like a link.
+    void showAttachmentAsLink();
     void tell(int textNumber, const QString &detail = {});
     void sendFailed(int sent);
 

@@ -26,9 +26,19 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] { return boards[Ann].size() > before; }));
         return boards[Ann].isEmpty() ? 0 : boards[Ann].last().id;
     }
+
+    // boss gives a plan to himself, ann and ben through the editor.
+    void sendToThree();
 };
 
-TEST_F(PlanEditorWindow, ANewPlanReachesEveryRecipientsBoardAndNotice)
+// The same exchange over the other database engine.
+class PlanEditorWindowOnPostgreSQL : public PlanEditorWindow
+{
+protected:
+    TestEngine engine() const override { return TestEngine::PostgreSQL; }
+};
+
+void PlanEditorWindow::sendToThree()
 {
     TFPlan window(clients[Boss].core(), plans::newPlan(), QDate::currentDate());
     EXPECT_EQ(window.windowTitle(), clients[Boss]->text(10));
@@ -51,6 +61,16 @@ TEST_F(PlanEditorWindow, ANewPlanReachesEveryRecipientsBoardAndNotice)
     // Notices go to those who did not write the plan themselves.
     ASSERT_TRUE(processEventsUntil([&] { return !clients[Ann].received.isEmpty() && !clients[Ben].received.isEmpty(); }));
     EXPECT_EQ(server->countRows(QStringLiteral("SELECT COUNT(*) FROM TPlan")), 3);
+}
+
+TEST_F(PlanEditorWindow, ANewPlanReachesEveryRecipientsBoardAndNotice)
+{
+    sendToThree();
+}
+
+TEST_F(PlanEditorWindowOnPostgreSQL, ANewPlanReachesEveryRecipientsBoardAndNotice)
+{
+    sendToThree();
 }
 
 TEST_F(PlanEditorWindow, ProgressAndCommentReachTheOtherParty)

@@ -16,7 +16,9 @@ protected:
     void SetUp() override
     {
         QString why;
-        server = OrgServer::start(&why);
+        server = OrgServer::start(&why, engine());
+        if (!server && engine() != TestEngine::SQLite)
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server) << why.toStdString();
         // boss may give plans to every department.
         const DbResult raised = server->server().runSql(
@@ -34,6 +36,8 @@ protected:
             ASSERT_TRUE(processEventsUntil([&c] { return c->Me() && c->FindEmployeeByID(3); }));
         }
     }
+
+    virtual TestEngine engine() const { return TestEngine::SQLite; }
 
     // The plan as its party asks for it now.
     TCBPlanAll planInfo(int client, int planId)
