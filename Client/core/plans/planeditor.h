@@ -29,6 +29,9 @@ inline constexpr int kNoRecipientText = 171;
 inline constexpr int kNotConnectedText = 158;
 
 inline bool isNew(const TCBPlanAll &plan) { return plan.CBPlan.id == kNewPlanId; }
+// The server answers a request for a plan that is gone with the bare request: no parties.
+inline bool isGone(const TCBPlanAll &plan) { return plan.CBPlan.FromID == 0 && plan.CBPlan.ToID == 0; }
+inline constexpr int kPlanGoneText = 554;
 
 // A new plan as the board opens it: zero-filled, id -1, normal priority.
 TCBPlanAll newPlan();

@@ -1,6 +1,7 @@
 #include "planwindows.h"
 
 #include "clientcore.h"
+#include "messagebox.h"
 #include "planeditor.h"
 #include "tfplan.h"
 #include "tfplanprint.h"
@@ -38,8 +39,12 @@ void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
         return new TFPlanStatus(core, set.value<QSharedPointer<StatusResultSet>>(), parent);
     });
 
-    QObject::connect(&core, &ClientCore::planInfoReceived, &openers,
-                     [&openers](const TCBPlanAll &plan) { openers.open(kPlanShown, QVariant::fromValue(plan)); });
+    QObject::connect(&core, &ClientCore::planInfoReceived, &openers, [&openers, &core](const TCBPlanAll &plan) {
+        if (plans::isGone(plan))
+            common::showMessage(nullptr, core.text(113), core.text(plans::kPlanGoneText));
+        else
+            openers.open(kPlanShown, QVariant::fromValue(plan));
+    });
     QObject::connect(&core, &ClientCore::planResultsReady, &openers, [&openers](QSharedPointer<PlanResultSet> set) {
         openers.open(kPlanPrint, QVariant::fromValue(set));
     });

@@ -1,6 +1,8 @@
 #include "tfplanprint.h"
 
 #include "clientcore.h"
+#include "messagebox.h"
+#include "planeditor.h"
 #include "planquery.h"
 #include "resultlist.h"
 
@@ -22,7 +24,10 @@ TFPlanPrint::TFPlanPrint(ClientCore &core, QSharedPointer<PlanResultSet> results
                         parent)
     , m_ids(planIds(*results))
 {
-    connect(list(), &ResultList::rowActivated, this, [this, &core](int row) { core.sendPlanInfo(planId(row)); });
+    connect(list(), &ResultList::rowActivated, this, [this, &core](int row) {
+        if (!core.sendPlanInfo(planId(row)))
+            common::showMessage(this, core.text(113), core.text(kNotConnectedText), QMessageBox::Warning);
+    });
 }
 
 TFPlanStatus::TFPlanStatus(ClientCore &core, QSharedPointer<StatusResultSet> results, QWidget *parent)

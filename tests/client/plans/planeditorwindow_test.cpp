@@ -1,6 +1,8 @@
 #include "planserver.h"
 #include "attachmentrow.h"
+#include "planwindows.h"
 #include "tfplan.h"
+#include "windowopeners.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -114,6 +116,13 @@ TEST_F(PlanEditorWindow, APublisherDeletesWithoutAQuestion)
     ASSERT_TRUE(closedWith(window));
     ASSERT_TRUE(processEventsUntil([&] { return deleted.size() == 1; }));
     EXPECT_EQ(server->countRows(QStringLiteral("SELECT COUNT(*) FROM TPlan")), 0);
+
+    // Asking for it again (an old alert) opens no empty editor.
+    shell::WindowOpeners openers;
+    registerPlanWindows(openers, clients[Boss].core());
+    EXPECT_TRUE(plans::isGone(planInfo(Boss, id)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openers.openWindows(QStringLiteral("TFPlan/existing")).isEmpty());
 }
 
 TEST_F(PlanEditorWindow, ASendThatCannotGoOutKeepsTheWindow)
