@@ -135,6 +135,7 @@ TEST_F(PlanEditorWindow, ASendThatCannotGoOutKeepsTheWindow)
     };
     const Case cases[] = {
         {"no recipient", false, {}, 171},
+        {"recipient no longer known", false, {2, 99}, 551},
         {"disconnected", true, {2}, 158},
     };
     for (const Case &c : cases) {
@@ -153,6 +154,9 @@ TEST_F(PlanEditorWindow, ASendThatCannotGoOutKeepsTheWindow)
         EXPECT_EQ(told[0][0].toInt(), c.told);
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.titleEdit()->text(), QStringLiteral("周报"));
+        if (c.told == 551) {
+            EXPECT_EQ(window.toObj()->text(), QStringLiteral("Ann")) << "only the known recipient stays";
+        }
     }
     EXPECT_EQ(server->countRows(QStringLiteral("SELECT COUNT(*) FROM TPlan")), 0);
 }
