@@ -85,6 +85,7 @@ BoardAppearance BoardWiring::readAppearance()
     look.OtherColor = colour("OtherColor", look.OtherColor);
     look.AlphaBlendValue = m_core.settings().AlphaBlendValue();
     look.Face = m_core.settings().Face();
+    look.FaceFile = m_core.paths().pictureFile(look.Face);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     const QString package = m_core.settings().RegRead(QStringLiteral("FontPackage"),
         QStringLiteral("SYSTEM/CurrentControlSet/Control/FontAssoc/Associated DefaultFonts"));

@@ -4,7 +4,6 @@
 #include "monthboard.h"
 #include "popfile.h"
 #include "seethrough.h"
-#include "shellicons.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -21,8 +20,7 @@ void TFClient::SetAllObjColor(const BoardAppearance &appearance)
     m_appearance = appearance;
     setFont(appearance.Font);
     applyCellColours();
-    const QString file = shell::clientFile(appearance.Face);
-    m_picture = !m_transparent && !file.isEmpty() ? QPixmap(file) : QPixmap();
+    m_picture = !m_transparent && !appearance.FaceFile.isEmpty() ? QPixmap(appearance.FaceFile) : QPixmap();
     setWindowOpacity(m_popFile.action(QStringLiteral("N3"))->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);
     setUpdatesEnabled(true);
     update();

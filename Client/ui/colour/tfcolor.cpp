@@ -243,8 +243,8 @@ void TFColor::choosePicture(const QString &file)
         return;
     m_eFace->setText(name);
     write(QStringLiteral("Face"), name);
-    // The board finds user files below the data folder; the picture lives in its Pic folder.
-    m_look.Face = QStringLiteral("Pic/") + name;
+    m_look.Face = name;
+    m_look.FaceFile = m_context.core.paths().pictureFile(name);
     apply();
 }
 

@@ -16,7 +16,9 @@ protected:
     void SetUp() override
     {
         QString why;
-        server = OrgServer::start(&why, engine());
+        TestServer::Options options;
+        options.engine = engine();
+        server = OrgServer::start(&why, options);
         if (!server && engine() != TestEngine::SQLite)
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server) << why.toStdString();

@@ -27,11 +27,9 @@ int OrgServer::id(const QString &code)
     return 0;
 }
 
-std::unique_ptr<OrgServer> OrgServer::start(QString *why, TestEngine engine)
+std::unique_ptr<OrgServer> OrgServer::start(QString *why, const TestServer::Options &options)
 {
     std::unique_ptr<OrgServer> org(new OrgServer);
-    TestServer::Options options;
-    options.engine = engine;
     org->m_server = TestServer::create(options, why);
     if (!org->m_server)
         return nullptr;
