@@ -70,8 +70,13 @@ TEST_F(AccountDialogServer, ChangedPasswordWorksAtTheNextLogin)
 }
 
 // The server cannot store the change (its database refuses the update), so no confirmation
-// comes: the dialog gives up after its polls with text 145 and nothing is adopted.
-TEST_F(AccountDialogServer, ARefusedChangeShowsTheTimeoutAndKeepsNameAndPassword)
+// comes: the dialog gives up after its polls with text 145 and nothing is adopted. With the name
+// unchanged (a password-only change) the name alone must not pass for a confirmation.
+class RefusedAccountChange : public AccountDialogServer, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RefusedAccountChange, ShowsTheTimeoutAndKeepsNameAndPassword)
 {
     ASSERT_TRUE(server->server().runSql([](DbContext &db) {
         db.exec(QStringLiteral("CREATE TRIGGER refuse_user_change BEFORE UPDATE ON TUser "
@@ -80,7 +85,8 @@ TEST_F(AccountDialogServer, ARefusedChangeShowsTheTimeoutAndKeepsNameAndPassword
     const QString before = ann->Me()->Name.text();
     TChangeNameAndPasswordForm form(context());
     form.show();
-    fill(form, QStringLiteral("Never"), QStringLiteral("ann-pw"), QStringLiteral("other-pw"));
+    const bool keepName = GetParam();
+    fill(form, keepName ? before : QStringLiteral("Never"), QStringLiteral("ann-pw"), QStringLiteral("other-pw"));
     form.BTOKClick();
     ASSERT_TRUE(form.wait().isWaiting());
     ASSERT_TRUE(processEventsUntil([&] { return !messageOf(&form).isEmpty(); }, 30000));
@@ -95,6 +101,11 @@ TEST_F(AccountDialogServer, ARefusedChangeShowsTheTimeoutAndKeepsNameAndPassword
     again.useServer(server->port(), QStringLiteral("ann"), QStringLiteral("ann-pw"));
     EXPECT_TRUE(again.loginAndWait());
 }
+
+INSTANTIATE_TEST_SUITE_P(NameAndPassword, RefusedAccountChange, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("PasswordOnly") : std::string("NewName");
+                         });
 
 TEST_F(AccountDialogServer, WrongOldPasswordSendsNothing)
 {
