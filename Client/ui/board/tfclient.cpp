@@ -9,6 +9,7 @@
 #include "texts.h"
 #include "wiredate.h"
 #include "windowdrag.h"
+#include "windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -369,5 +370,8 @@ void TFClient::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // The frame shrinks towards the tray on its own timer; the board is hidden at once.
+    if (isVisible())
+        util::ZoomEffect(this, util::zaMinimize, trayArea ? trayArea() : QRect());
     hide();
 }

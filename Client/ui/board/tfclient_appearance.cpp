@@ -6,6 +6,7 @@
 #include "seethrough.h"
 #include "shellicons.h"
 
+#include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
@@ -26,6 +27,13 @@ void TFClient::SetAllObjColor(const BoardAppearance &appearance)
     setWindowOpacity(m_popFile.action(QStringLiteral("N3"))->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);
     setUpdatesEnabled(true);
     update();
+}
+
+QColor TFClient::backgroundColour() const
+{
+    if (m_picture.isNull())
+        return m_appearance.FormColor;
+    return m_picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
 }
 
 void TFClient::applyCellColours()
