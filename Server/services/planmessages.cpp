@@ -32,13 +32,6 @@ QString countText(int language, int textNumber, qint64 count)
     return texts::text(language, textNumber) + u':' + QString::number(count);
 }
 
-// Chinese and Japanese run their words together; the other languages need spaces between them.
-bool writtenWithSpaces(int language)
-{
-    return language != texts::SimplifiedChinese && language != texts::TraditionalChinese
-        && language != texts::Japanese;
-}
-
 } // namespace
 
 TCBMsg notice(int language, Notice title, int toId, const TCBPlan &plan, const QDateTime &now)
@@ -53,7 +46,7 @@ TCBMsg notice(int language, Notice title, int toId, const TCBPlan &plan, const Q
 TCBMsg monthSummary(int language, int userId, int month, const MonthCounts &counts, const QDateTime &now)
 {
     TCBMsg message = systemMessage(language, userId, now);
-    const bool spaced = writtenWithSpaces(language);
+    const bool spaced = texts::writtenWithSpaces(language);
     const QStringList title{QString::number(month), texts::text(language, kMonth), texts::text(language, kStatusReport)};
     message.Title.set(title.join(spaced ? QStringLiteral(" ") : QString()));
     const QStringList content{countText(language, kToDo, counts.noDo), countText(language, kDoing, counts.doing),

@@ -92,6 +92,7 @@ TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> r
         m_trackBars[i]->setPageStep(255);
         m_trackBars[i]->setTickPosition(QSlider::NoTicks);
         m_trackBars[i]->setValue(starts[i]);
+        names[i]->setContentsMargins(6, 2, 6, 2); // in line with the preview labels above
         grid->addWidget(names[i], 7 + i, 0);
         grid->addWidget(m_trackBars[i], 7 + i, 1);
         if (values[i]) {
