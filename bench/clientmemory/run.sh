@@ -58,6 +58,11 @@ measure() {
         [ "$same" -ge 5 ] && break
         sleep 1
     done
+    # Still connected after the lists: the login went through (a refused one closes the connection).
+    if ! ss -tnpH state established "( dport = :$port )" | grep -q "pid=$client,"; then
+        echo "client with $1 users is not connected; see $home/client.log" >&2
+        exit 1
+    fi
     kill "$client" "$server"
     wait "$client" "$server" 2>/dev/null || true
     echo "$last"
@@ -68,4 +73,4 @@ big=$(measure "$users" "$departments")
 small=$(measure 5 2)
 echo "client resident memory, idle and logged in: $((big / 1024)) MiB with $users users in $departments departments"
 echo "client resident memory, idle and logged in: $((small / 1024)) MiB with 5 users in 2 departments"
-echo "difference: $(( (big - small) / 1024 )) MiB, $(( (big - small) / users )) KiB per user"
+awk -v d=$((big - small)) -v u="$users" 'BEGIN { printf "difference: %d KiB, %.2f KiB per user\n", d, d / u }'

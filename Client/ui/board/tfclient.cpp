@@ -216,6 +216,9 @@ QSize TFClient::applyStoredSize(QSize stored)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         s = s.boundedTo(screen->availableGeometry().size()).expandedTo(kMinimumSize);
     resize(s);
+    // A hidden window gets its resize event only when shown; the month built before that
+    // must already know the width its captions are made for.
+    m_model.setWindowWidth(width());
     return size();
 }
 

@@ -154,3 +154,18 @@ TEST_F(MonthBoardWindow, BackgroundColourIsThePicturesOrTheWindowColour)
     window->SetAllObjColor(look);
     EXPECT_EQ(window->backgroundColour(), look.FormColor);
 }
+
+TEST(MonthBoardWindowAtStart, StoredSizeChoosesTheCaptionsBeforeTheWindowShows)
+{
+    board::MonthBoard model;
+    model.setClock([] { return kNow; });
+    shell::PopFile popFile;
+    TFClient window(model, popFile);
+    window.Language(texts::SimplifiedChinese);
+    for (const int width : {317, 750}) {
+        window.applyStoredSize(QSize(width, 575));
+        model.ClearAll();
+        model.CreateCapiton(kNow.date());
+        EXPECT_EQ(model.cell(4).caption->text, width == 317 ? QStringLiteral("1") : QStringLiteral("9月1日")) << width;
+    }
+}
