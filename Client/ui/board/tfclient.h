@@ -85,6 +85,7 @@ private:
     void buildWidgets();
     void layOut();
     void applyCellColours();
+    void applyPanelFonts();
     void showCellMenu(const QPoint &global);
     void onRowClicked(DayCellView *cell, int row);
     void onRowDoubleClicked(DayCellView *cell, int row);
@@ -117,6 +118,7 @@ private:
     WindowDrag *m_drag = nullptr;
 
     bool m_transparent = false;
+    bool m_compactPanel = false; // a short information panel: no lunar line, the window font
     bool m_fullScreen = false;
     bool m_scrollBars = false;
     bool m_stBoardNarrow = false;

@@ -53,12 +53,8 @@ void TFClient::applyCellColours()
     const QString other = colorCss(m_appearance.OtherColor);
     for (QLabel *label : {m_lDate, m_lRong, m_Label2})
         label->setStyleSheet(shadow.arg(other));
-    QFont big = m_appearance.Font;
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() + 3);
-    m_lDate->setFont(big);
+    applyPanelFonts();
     for (QLabel *label : {m_lAdd, m_Label5, m_Label4, m_Label6}) {
-        label->setFont(big);
         label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 3px; margin: 2px; }"
                                             "QLabel:hover { background: rgba(255,255,255,60); }")
                                  .arg(other));
@@ -69,6 +65,16 @@ void TFClient::applyCellColours()
                                  .arg(colorCss(m_appearance.OtherColor)));
     for (int i = 0; i < m_stBoard->count(); ++i)
         m_stBoard->item(i)->setForeground(m_appearance.OtherColor);
+}
+
+void TFClient::applyPanelFonts()
+{
+    QFont font = m_appearance.Font;
+    font.setBold(true);
+    if (!m_compactPanel)
+        font.setPointSizeF(font.pointSizeF() + 3);
+    for (QLabel *label : {m_lDate, m_lAdd, m_Label5, m_Label4, m_Label6})
+        label->setFont(font);
 }
 
 void TFClient::paintEvent(QPaintEvent *)

@@ -169,3 +169,21 @@ TEST(MonthBoardWindowAtStart, StoredSizeChoosesTheCaptionsBeforeTheWindowShows)
         EXPECT_EQ(model.cell(4).caption->text, width == 317 ? QStringLiteral("1") : QStringLiteral("9月1日")) << width;
     }
 }
+
+TEST_F(MonthBoardWindow, InformationPanelFitsFromTheSmallestBoardUp)
+{
+    for (const QSize size : {TFClient::kMinimumSize, QSize(317, 322), TFClient::kDesignSize}) {
+        window->resize(size);
+        QLabel *date = label("lDate");
+        QLabel *lunar = label("lRong");
+        const QWidget *panel = date->parentWidget();
+        const int dateTextBottom = date->y() + (date->height() + date->fontMetrics().height()) / 2;
+        const int textBottom = lunar->isVisible() ? lunar->geometry().bottom() : dateTextBottom;
+        for (const char *name : {"lAdd", "Label5", "Label4", "Label6"}) {
+            const QRect button = label(name)->geometry();
+            EXPECT_LE(textBottom, button.top()) << size.width() << name;
+            EXPECT_TRUE(panel->rect().contains(button)) << size.width() << name;
+        }
+        EXPECT_EQ(lunar->isVisible(), size == TFClient::kDesignSize) << size.width();
+    }
+}
