@@ -127,6 +127,7 @@ void BoardWiring::applySettings()
     m_board->setTransparentBackground(s.TransparentColor());
     m_board->setTranslucent(s.AlphaBlend());
     m_board->closeEndsProgram = [this] { return m_core.settings().closeEndsProgram(); };
+    m_board->trayArea = [this] { return m_shell.tray().geometry(); };
     m_board->setWindowTitle(texts::text(base, 287));
     m_shell.tray().showPresence(texts::text(base, kTitleText) + texts::text(base, 152), 0);
 }

@@ -120,7 +120,7 @@ take_subjects() {
     shot "board-$lang" 750x575+20+40
     xdotool mousemove $((width - 13)) 14 click 3
     sleep 1
-    shot "tray-menu-$lang" 420x620+$((width - 420))+0
+    shot "tray-menu-$lang" 420x660+$((width - 420))+0
     xdotool key Escape
     stop_client
 
