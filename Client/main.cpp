@@ -1,3 +1,4 @@
+#include "announcementwindows.h"
 #include "boardwiring.h"
 #include "clientapplication.h"
 #include "clientcore.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     ClientCore core;
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
+    registerAnnouncementWindows(wiring.shell().openers(), core);
     wiring.start();
     return app.exec();
 }

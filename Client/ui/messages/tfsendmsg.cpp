@@ -1,6 +1,7 @@
 #include "tfsendmsg.h"
 
 #include "attachmentrow.h"
+#include "bytelimit.h"
 #include "clientcore.h"
 #include "messagebox.h"
 #include "sendqueue.h"
@@ -75,12 +76,8 @@ TFSendMsg::TFSendMsg(ClientCore &core, QWidget *parent)
     connect(m_audience, &QButtonGroup::idClicked, this, &TFSendMsg::chooseAudience);
     connect(m_pick, &QPushButton::clicked, this, &TFSendMsg::bsSkinButton1Click);
     connect(m_send, &QPushButton::clicked, this, &TFSendMsg::bsSendClick);
-    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString fitted = fitBytes(text, kTitleBytes);
-        if (fitted != text)
-            m_title->setText(fitted);
-    });
-    connect(m_content, &QPlainTextEdit::textChanged, this, &TFSendMsg::limitContent);
+    common::limitToBytes(m_title, kTitleBytes);
+    common::limitToBytes(m_content, kContentBytes);
     connect(m_queue, &SendQueue::finished, this, &QDialog::accept);
     connect(m_queue, &SendQueue::failed, this, &TFSendMsg::sendFailed);
 }
@@ -125,17 +122,6 @@ void TFSendMsg::bsSkinButton1Click()
     });
     connect(picker, &QDialog::finished, this, [this] { m_pick->setEnabled(m_draft.typeId != Everybody); });
     picker->open();
-}
-
-void TFSendMsg::limitContent()
-{
-    const QString text = m_content->toPlainText();
-    const QString fitted = fitBytes(text, kContentBytes);
-    if (fitted == text)
-        return;
-    const QSignalBlocker block(m_content);
-    m_content->setPlainText(fitted);
-    m_content->moveCursor(QTextCursor::End);
 }
 
 void TFSendMsg::tell(int textNumber)

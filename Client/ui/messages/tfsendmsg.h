@@ -48,7 +48,6 @@ signals:
 
 private:
     void tell(int textNumber);
-    void limitContent();
     void sendFailed(int sent);
 
     ClientCore &m_core;
