@@ -213,8 +213,15 @@ take_message_subjects() {
     stop_client
 }
 
+# The announcement windows: announcement-editor, announcement-query and announcement-query-results.
+take_announcement_subjects() {
+    prepare_client "$1"
+    "$build/Client/ui/announcements/announcementgallery" "$out" "$1" 2>"$work/client-$1/announcements.log"
+}
+
 for lang in zh en; do
     take_subjects "$lang"
     take_message_subjects "$lang"
     take_settings_subjects "$lang"
+    take_announcement_subjects "$lang"
 done

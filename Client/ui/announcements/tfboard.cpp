@@ -42,7 +42,7 @@ TFBoard::TFBoard(ClientCore &core, const TCBBoardMSG &board, QWidget *parent)
     , m_core(core)
     , m_board(board)
     , m_audience(new QButtonGroup(this))
-    , m_recipientsRow(new QWidget)
+    , m_recipientsLabel(new QLabel(core.text(267)))
     , m_recipients(new QLineEdit)
     , m_pickRecipients(pickButton(core))
     , m_toObj(new QLineEdit)
@@ -81,11 +81,6 @@ void TFBoard::build()
 
     m_recipients->setEnabled(false);
     m_pickRecipients->setEnabled(false);
-    auto *recipients = new QHBoxLayout(m_recipientsRow);
-    recipients->setContentsMargins(0, 0, 0, 0);
-    recipients->addWidget(new QLabel(m_core.text(267)));
-    recipients->addWidget(m_recipients, 1);
-    recipients->addWidget(m_pickRecipients);
 
     m_toObj->setReadOnly(true);
     m_hintDate->setCalendarPopup(true);
@@ -93,17 +88,24 @@ void TFBoard::build()
     common::limitToBytes(m_title, kTitleBytes);
     common::limitToBytes(m_content, kContentBytes);
 
+    // The recipients row sits in the grid, so that its parts are hidden one by one.
+    QString responsible = m_core.text(163).trimmed();
+    if (responsible.endsWith(u':') || responsible.endsWith(u'\uFF1A'))
+        responsible.chop(1);
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(m_core.text(163).trimmed()), 0, 0);
-    grid->addWidget(m_toObj, 0, 1);
-    grid->addWidget(m_bselect, 0, 2);
-    grid->addWidget(new QLabel(m_core.text(196)), 1, 0);
-    grid->addWidget(m_title, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(m_core.text(244)), 2, 0, Qt::AlignTop);
-    grid->addWidget(m_content, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(m_core.text(245)), 3, 0);
-    grid->addWidget(m_hintDate, 3, 1, Qt::AlignLeft);
-    grid->setRowStretch(2, 1);
+    grid->addWidget(m_recipientsLabel, 0, 0);
+    grid->addWidget(m_recipients, 0, 1);
+    grid->addWidget(m_pickRecipients, 0, 2);
+    grid->addWidget(new QLabel(responsible), 1, 0);
+    grid->addWidget(m_toObj, 1, 1);
+    grid->addWidget(m_bselect, 1, 2);
+    grid->addWidget(new QLabel(m_core.text(196)), 2, 0);
+    grid->addWidget(m_title, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(m_core.text(244)), 3, 0, Qt::AlignTop);
+    grid->addWidget(m_content, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(m_core.text(245)), 4, 0);
+    grid->addWidget(m_hintDate, 4, 1, Qt::AlignLeft);
+    grid->setRowStretch(3, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_attachment, 1);
@@ -111,7 +113,6 @@ void TFBoard::build()
     buttons->addWidget(m_delete);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(radios);
-    layout->addWidget(m_recipientsRow);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     resize(480, 420);
@@ -139,7 +140,9 @@ void TFBoard::FormShow()
     m_attachment->showStored(m_board.TrueFileName.wholeText(), m_board.FileName.wholeText());
     m_content->setPlainText(boardContent(m_board));
     m_hintDate->setDate(fromWireDate(m_board.HintDate).date());
-    m_recipientsRow->setVisible(m_view.recipientsRowVisible);
+    for (QWidget *part : {static_cast<QWidget *>(m_recipientsLabel), static_cast<QWidget *>(m_recipients),
+                          static_cast<QWidget *>(m_pickRecipients)})
+        part->setVisible(m_view.recipientsRowVisible);
     m_send->setVisible(m_view.sendVisible);
     m_delete->setVisible(m_view.deleteVisible);
     m_attachment->setChangeable(m_view.attachVisible);

@@ -68,7 +68,7 @@ private:
     QVector<int> m_roomInfo;
     announcements::BoardView m_view;
     QButtonGroup *m_audience;
-    QWidget *m_recipientsRow;
+    QLabel *m_recipientsLabel;
     QLineEdit *m_recipients;
     QPushButton *m_pickRecipients;
     QLineEdit *m_toObj;

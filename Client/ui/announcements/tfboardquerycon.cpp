@@ -64,6 +64,11 @@ TFBoardQueryCon::TFBoardQueryCon(ClientCore &core, QWidget *parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     m_query->setDefault(true);
+    // The days count only when the box is ticked.
+    for (QDateEdit *box : {m_begin1, m_begin2}) {
+        box->setEnabled(false);
+        connect(m_cbBegin, &QCheckBox::toggled, box, &QWidget::setEnabled);
+    }
 
     connect(m_query, &QPushButton::clicked, this, &TFBoardQueryCon::bsSkinButton1Click);
     connect(&m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
