@@ -4,6 +4,7 @@
 #include "clientcore.h"
 #include "messagewindows.h"
 #include "texts.h"
+#include "tfclient.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     ClientCore core;
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
-    registerAnnouncementWindows(wiring.shell().openers(), core);
+    registerAnnouncementWindows(wiring.shell().openers(), core, [&wiring] { return wiring.board().appearance().Font; });
     wiring.start();
     return app.exec();
 }

@@ -98,7 +98,8 @@ int main(int argc, char **argv)
     ClientCore core;
     QWidget owner;
     shell::WindowOpeners openers(&owner);
-    registerAnnouncementWindows(openers, core);
+    // The board's default font, as the client hands it to its windows.
+    registerAnnouncementWindows(openers, core, [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); });
     Gallery gallery(core, openers, args.at(1), args.at(2));
     QObject::connect(&core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },
                      Qt::SingleShotConnection);
