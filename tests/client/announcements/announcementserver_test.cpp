@@ -48,13 +48,15 @@ struct User {
     W *lastWindow() { return windows.isEmpty() ? nullptr : qobject_cast<W *>(windows.last()); }
 };
 
-class AnnouncementAudience : public testing::Test
+class AnnouncementAudience : public testing::TestWithParam<TestEngine>
 {
 protected:
     void SetUp() override
     {
         QString why;
-        server = OrgServer::start(&why);
+        server = OrgServer::start(&why, GetParam());
+        if (!server && GetParam() != TestEngine::SQLite)
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(server) << why.toStdString();
         for (auto *user : {&boss, &ann, &ben}) {
             user->client.useServer(server->port(), user->code, OrgServer::password(user->code));
@@ -93,7 +95,7 @@ protected:
 };
 
 // boss (Head), ann (Sales, 5), ben (Works, 12).
-TEST_F(AnnouncementAudience, EachAudienceReachesExactlyItsUsersAndAFutureOneOnlyItsAuthor)
+TEST_P(AnnouncementAudience, EachAudienceReachesExactlyItsUsersAndAFutureOneOnlyItsAuthor)
 {
     struct Case {
         int typeId;
@@ -148,7 +150,7 @@ std::map<QString, QString> workbookCells(const QString &path)
     return cells;
 }
 
-TEST_F(AnnouncementAudience, QueryResultsSortExportAndOpenForPublisherAndReader)
+TEST_P(AnnouncementAudience, QueryResultsSortExportAndOpenForPublisherAndReader)
 {
     ASSERT_TRUE(publish(0, {}, QStringLiteral("乙会")));
     ASSERT_TRUE(publish(0, {}, QStringLiteral("甲会")));
@@ -215,5 +217,8 @@ TEST_F(AnnouncementAudience, QueryResultsSortExportAndOpenForPublisherAndReader)
     own->bsSkinSpeedButton1Click(); // deleting asks nothing
     ASSERT_TRUE(processEventsUntil([&] { return ann.removed.contains(id) && ben.removed.contains(id); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AnnouncementAudience, testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+                         [](const testing::TestParamInfo<TestEngine> &info) { return std::string(testEngineName(info.param)); });
 
 } // namespace

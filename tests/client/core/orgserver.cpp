@@ -27,10 +27,12 @@ int OrgServer::id(const QString &code)
     return 0;
 }
 
-std::unique_ptr<OrgServer> OrgServer::start(QString *why)
+std::unique_ptr<OrgServer> OrgServer::start(QString *why, TestEngine engine)
 {
     std::unique_ptr<OrgServer> org(new OrgServer);
-    org->m_server = TestServer::create(TestServer::Options{}, why);
+    TestServer::Options options;
+    options.engine = engine;
+    org->m_server = TestServer::create(options, why);
     if (!org->m_server)
         return nullptr;
     if (!org->m_server->database().prepareSchema()) {
