@@ -216,7 +216,8 @@ take_message_subjects() {
 # The announcement windows: announcement-editor, announcement-query and announcement-query-results.
 take_announcement_subjects() {
     prepare_client "$1"
-    "$build/Client/ui/announcements/announcementgallery" "$out" "$1" 2>"$work/client-$1/announcements.log"
+    "$build/Client/ui/announcements/announcementgallery" "$out" "$1" 2>"$work/client-$1/announcements.log" ||
+        echo "screenshots: no announcement windows for $1" >&2
 }
 
 for lang in zh en; do

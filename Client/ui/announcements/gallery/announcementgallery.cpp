@@ -62,7 +62,7 @@ private:
         auto *query = static_cast<TFBoardQueryCon *>(m_openers.open(shell::windows::TFBoardQueryCon));
         shoot(query, QStringLiteral("announcement-query"), [query] { query->bsSkinButton1Click(); });
         // Without an answer there is no result window to wait for.
-        QTimer::singleShot(15000, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     }
 
     void shoot(QWidget *window, const QString &subject, std::function<void()> then)
@@ -103,7 +103,11 @@ int main(int argc, char **argv)
     Gallery gallery(core, openers, args.at(1), args.at(2));
     QObject::connect(&core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },
                      Qt::SingleShotConnection);
-    QTimer::singleShot(30000, &app, &QCoreApplication::quit);
+    // A busy machine may take long to log in; without a login there is nothing to show.
+    QTimer::singleShot(120000, &app, [] {
+        std::fprintf(stderr, "announcementgallery: no login, no pictures\n");
+        QCoreApplication::exit(1);
+    });
     core.start();
     return app.exec();
 }
