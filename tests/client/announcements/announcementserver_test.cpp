@@ -1,4 +1,6 @@
 #include "announcementwindows.h"
+#include "attachmentdownload.h"
+#include "attachmentrow.h"
 #include "coreclient.h"
 #include "orgserver.h"
 #include "resultlist.h"
@@ -11,6 +13,8 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -216,6 +220,52 @@ TEST_P(AnnouncementAudience, QueryResultsSortExportAndOpenForPublisherAndReader)
 
     own->bsSkinSpeedButton1Click(); // deleting asks nothing
     ASSERT_TRUE(processEventsUntil([&] { return ann.removed.contains(id) && ben.removed.contains(id); }));
+}
+
+// The attachment goes to the file store under a name ending in "b", and a reader fetches it
+// by a double-click on its name.
+TEST_P(AnnouncementAudience, AnAttachmentTravelsThroughTheFileStoreToAReader)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("议程.txt"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(70000, 'x') + "end");
+    file.close();
+
+    int id = 0;
+    QObject::connect(&boss.client.core(), &ClientCore::boardHeadlineAdded, [&](const TCBBoardSub &h) { id = h.id; });
+    TFBoard window(boss.client.core());
+    window.show();
+    bool attached = false;
+    QObject::connect(window.attachment(), &AttachmentRow::attached, [&] { attached = true; });
+    ASSERT_TRUE(window.attachment()->attach(source));
+    ASSERT_TRUE(processEventsUntil([&] { return attached; }, 30000));
+    EXPECT_TRUE(window.attachment()->fileName().endsWith(u'b'));
+    window.titleEdit()->setText(QStringLiteral("议程"));
+    window.bsSkinSpeedButton2Click();
+    ASSERT_TRUE(processEventsUntil([&] { return window.result() == QDialog::Accepted && id > 0; }));
+
+    ASSERT_TRUE(ann.client->sendBoardInfo(id));
+    ASSERT_TRUE(processEventsUntil([&] { return ann.lastWindow<TFBoard>() != nullptr; }));
+    AttachmentRow *row = ann.lastWindow<TFBoard>()->attachment();
+    EXPECT_EQ(row->trueFileName(), QStringLiteral("议程.txt"));
+    QString stored;
+    QObject::connect(row, &AttachmentRow::downloadRequested, [&](const QString &name, const QString &) { stored = name; });
+    QLabel *name = row->findChild<QLabel *>();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), name->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &click);
+    ASSERT_EQ(stored, window.attachment()->fileName());
+
+    const QString target = folder.filePath(QStringLiteral("copy.txt"));
+    bool fetched = false;
+    QObject::connect(&ann.client.core(), &ClientCore::transferFinished, [&](bool ok) { fetched = ok; });
+    ASSERT_TRUE(downloadAttachmentTo(ann.client.core(), stored, target));
+    ASSERT_TRUE(processEventsUntil([&] { return fetched; }, 30000));
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray(70000, 'x') + "end");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnnouncementAudience, testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
