@@ -2,14 +2,15 @@
 
 #include "attachmentdownload.h"
 #include "attachmentrow.h"
-#include "bytelimit.h"
 #include "clientcore.h"
 #include "messagebox.h"
+#include "textlimits.h"
 #include "tseluserform.h"
 #include "wiredate.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +65,7 @@ TFBoard::TFBoard(ClientCore &core, const TCBBoardMSG &board, QWidget *parent)
     connect(m_bselect, &QPushButton::clicked, this, &TFBoard::bselectClick);
     connect(m_send, &QPushButton::clicked, this, &TFBoard::bsSkinSpeedButton2Click);
     connect(m_delete, &QPushButton::clicked, this, &TFBoard::bsSkinSpeedButton1Click);
-    connect(m_attachment, &AttachmentRow::downloadRequested, this, &TFBoard::download);
+    m_attachment->nameLabel()->installEventFilter(this);
     connect(&m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
 }
 
@@ -137,7 +138,9 @@ void TFBoard::FormShow()
         radio->setChecked(true);
         m_typeid = m_board.TypeID;
     }
-    m_attachment->showStored(m_board.TrueFileName.wholeText(), m_board.FileName.wholeText());
+    m_attachment->setAttachment(m_board.TrueFileName.wholeText(), m_board.FileName.wholeText());
+    if (!m_board.FileName.isEmpty())
+        m_attachment->nameLabel()->setToolTip(m_core.text(247));
     m_content->setPlainText(boardContent(m_board));
     m_hintDate->setDate(fromWireDate(m_board.HintDate).date());
     for (QWidget *part : {static_cast<QWidget *>(m_recipientsLabel), static_cast<QWidget *>(m_recipients),
@@ -145,7 +148,7 @@ void TFBoard::FormShow()
         part->setVisible(m_view.recipientsRowVisible);
     m_send->setVisible(m_view.sendVisible);
     m_delete->setVisible(m_view.deleteVisible);
-    m_attachment->setChangeable(m_view.attachVisible);
+    m_attachment->button()->setVisible(m_view.attachVisible);
     m_bselect->setVisible(m_view.sendVisible);
     m_title->setReadOnly(!m_view.sendVisible);
     m_content->setReadOnly(!m_view.sendVisible);
@@ -283,8 +286,19 @@ void TFBoard::finishAfterPause(QPushButton *button)
     m_closeTimer.start();
 }
 
-void TFBoard::download(const QString &fileName, const QString &trueFileName)
+bool TFBoard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_attachment->nameLabel() && event->type() == QEvent::MouseButtonDblClick)
+        Label8DblClick();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFBoard::Label8DblClick()
+{
+    const QString fileName = m_attachment->fileName();
+    const QString trueFileName = m_attachment->trueFileName();
+    if (fileName.isEmpty() || trueFileName.isEmpty())
+        return;
     // This window tells about the file store in message boxes.
     if (!m_core.transfer().config().enabled) {
         common::showMessage(this, m_core.text(113), m_core.text(507));

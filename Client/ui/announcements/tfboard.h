@@ -33,6 +33,8 @@ public:
     void bselectClick();
     void bsSkinSpeedButton2Click();
     void bsSkinSpeedButton1Click();
+    // A double-click on the attachment's name downloads it (nothing without one).
+    void Label8DblClick();
     // The recipients and the responsible person as the pickers hand them over.
     void setRecipients(const QVector<int> &ids, const QStringList &names);
     void setResponsible(const QString &name);
@@ -50,6 +52,9 @@ public:
     QPushButton *deleteButton() const { return m_delete; }
     AttachmentRow *attachment() const { return m_attachment; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A check or a failed send told the user this text (146, 147, 158, 171, 92, 169).
     void told(int textNumber);
@@ -59,7 +64,6 @@ private:
     void FormShow();
     void tell(int textNumber);
     void finishAfterPause(QPushButton *button);
-    void download(const QString &fileName, const QString &trueFileName);
 
     ClientCore &m_core;
     TCBBoardMSG m_board;

@@ -1,8 +1,8 @@
 #include "tfboardquerycon.h"
 
-#include "bytelimit.h"
 #include "clientcore.h"
 #include "messagebox.h"
+#include "textlimits.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

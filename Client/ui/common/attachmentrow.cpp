@@ -4,7 +4,6 @@
 #include "messagebox.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,7 +27,6 @@ AttachmentRow::AttachmentRow(ClientCore &core, QChar letter, QWidget *parent)
     layout->addWidget(m_button);
     layout->addWidget(m_name, 1);
     layout->addWidget(m_progress);
-    m_name->installEventFilter(this);
     connect(m_button, &QPushButton::clicked, this, &AttachmentRow::chooseFile);
     connect(&core.transfer(), &FileTransfer::finished, this, &AttachmentRow::uploadFinished);
     connect(&core.transfer(), &FileTransfer::transferProgress, this, [this](qint64 done, qint64 total) {
@@ -51,25 +49,11 @@ void AttachmentRow::clear()
     m_name->setText(m_core.text(506));
 }
 
-void AttachmentRow::showStored(const QString &trueFileName, const QString &fileName)
+void AttachmentRow::setAttachment(const QString &trueFileName, const QString &fileName)
 {
     m_trueFileName = trueFileName;
     m_fileName = fileName;
     m_name->setText(trueFileName.isEmpty() ? m_core.text(506) : trueFileName);
-    m_name->setToolTip(fileName.isEmpty() ? QString() : m_core.text(247));
-}
-
-void AttachmentRow::setChangeable(bool changeable)
-{
-    m_button->setVisible(changeable);
-}
-
-bool AttachmentRow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_name && event->type() == QEvent::MouseButtonDblClick && !m_fileName.isEmpty()
-        && !m_trueFileName.isEmpty())
-        emit downloadRequested(m_fileName, m_trueFileName);
-    return QWidget::eventFilter(watched, event);
 }
 
 void AttachmentRow::chooseFile()

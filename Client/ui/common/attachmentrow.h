@@ -25,11 +25,10 @@ public:
     QString fileName() const { return m_fileName; }         // name in the file store
     bool isUploading() const { return m_uploading; }
     void clear();
-    // Shows an attachment already stored (a received record's); a double-click on its name
-    // asks for the download.
-    void showStored(const QString &trueFileName, const QString &fileName);
-    // Readers see the name only, without the button that replaces it.
-    void setChangeable(bool changeable);
+    // Shows the attachment a record already has; an upload replaces it.
+    void setAttachment(const QString &trueFileName, const QString &fileName);
+    QPushButton *button() const { return m_button; }
+    QLabel *nameLabel() const { return m_name; }
 
     // Uploads a file as the button's file dialog does after the choice.
     bool attach(const QString &localPath);
@@ -39,10 +38,6 @@ public:
 signals:
     void attached(const QString &trueFileName, const QString &fileName);
     void failed(const QString &error);
-    void downloadRequested(const QString &fileName, const QString &trueFileName);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void chooseFile();

@@ -1,10 +1,10 @@
 #include "tfsendmsg.h"
 
 #include "attachmentrow.h"
-#include "bytelimit.h"
 #include "clientcore.h"
 #include "messagebox.h"
 #include "sendqueue.h"
+#include "textlimits.h"
 #include "tseluserform.h"
 
 #include <QButtonGroup>

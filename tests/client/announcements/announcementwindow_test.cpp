@@ -51,7 +51,7 @@ TEST(AnnouncementEditor, PublisherAndReaderViewsOfAReceivedAnnouncement)
         window.show();
         EXPECT_EQ(window.sendButton()->isVisible(), c.publisher);
         EXPECT_EQ(window.deleteButton()->isVisible(), c.publisher);
-        EXPECT_EQ(window.attachment()->findChild<QPushButton *>()->isVisible(), c.publisher);
+        EXPECT_EQ(window.attachment()->button()->isVisible(), c.publisher);
         EXPECT_EQ(window.recipientsEdit()->isVisible(), !c.publisher);
         for (int tag : {0, 3, 1})
             EXPECT_FALSE(window.audienceButton(tag)->isEnabled());

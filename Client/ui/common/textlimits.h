@@ -3,8 +3,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-// Keeps what the user types within a field's room in GBK bytes, cut on whole characters, so
-// that nothing shown is lost on the way to the wire.
+// Keeps what the user types within a field's GBK byte capacity, cutting on whole characters.
 namespace common {
 
 void limitToBytes(QLineEdit *edit, int maxBytes);
