@@ -237,9 +237,17 @@ PY
     "$build/Client/ui/plans/plansgallery" "$out" "$1" 11 2 2>"$work/client-$1/plansgallery.log"
 }
 
+# The announcement windows: announcement-editor, announcement-query and announcement-query-results.
+take_announcement_subjects() {
+    prepare_client "$1"
+    "$build/Client/ui/announcements/announcementgallery" "$out" "$1" 2>"$work/client-$1/announcements.log" ||
+        echo "screenshots: no announcement windows for $1" >&2
+}
+
 for lang in zh en; do
     take_subjects "$lang"
     take_message_subjects "$lang"
     take_plan_subjects "$lang"
     take_settings_subjects "$lang"
+    take_announcement_subjects "$lang"
 done
