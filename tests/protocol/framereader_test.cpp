@@ -41,7 +41,8 @@ TEST(FrameReader, EveryCodesRecordIsWholeAtEverySplitPoint)
                 reader.append(bytes.first(split));
                 if (split < bytes.size()) {
                     ASSERT_EQ(reader.next(message), FrameReader::Result::NeedMore) << split;
-                    EXPECT_EQ(reader.missing(), bytes.size() - split) << split;
+                    // Before the code byte arrives, only that one byte is known to be missing.
+                    EXPECT_EQ(reader.missing(), split == 0 ? 1 : bytes.size() - split) << split;
                     reader.append(bytes.sliced(split));
                 }
                 ASSERT_EQ(reader.next(message), FrameReader::Result::Message) << split;
