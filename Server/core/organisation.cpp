@@ -19,7 +19,7 @@ Organisation Organisation::load(DbContext &db)
     const QHash<int, QString> sendRights = store.sendRightNames();
 
     const QDate today = QDate::currentDate();
-    for (const UserRow &row : store.users()) {
+    for (const StoredUser &row : store.users()) {
         UserEntry entry;
         Employee &user = entry.record;
         user.ID = row.id;

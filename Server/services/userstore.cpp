@@ -57,12 +57,12 @@ QHash<int, QString> UserStore::sendRightNames()
     return names(kSendRightNames);
 }
 
-QList<UserRow> UserStore::users()
+QList<StoredUser> UserStore::users()
 {
-    QList<UserRow> users;
+    QList<StoredUser> users;
     QSqlQuery row = m_db.exec(kUsers);
     while (row.next()) {
-        UserRow user;
+        StoredUser user;
         user.id = row.value(0).toInt();
         user.departmentId = row.value(1).toInt();
         user.name = row.value(2).toString();

@@ -9,7 +9,7 @@
 class DbContext;
 
 // One row of TUser as the server keeps it in memory.
-struct UserRow {
+struct StoredUser {
     int id = 0;
     int departmentId = 0;
     QString name;
@@ -37,7 +37,7 @@ public:
     QHash<int, QString> levelNames();
     QHash<int, QString> sendRightNames();
     // Users not deleted, in their order.
-    QList<UserRow> users();
+    QList<StoredUser> users();
 
     bool exists(int userId);
     void setStoredPassword(int userId, const QString &stored);

@@ -7,9 +7,9 @@ namespace {
 class UserStoreTest : public ServicesDbTest
 {
 protected:
-    QList<UserRow> users()
+    QList<StoredUser> users()
     {
-        QList<UserRow> rows;
+        QList<StoredUser> rows;
         run([&](DbContext &db) { rows = UserStore(db).users(); });
         return rows;
     }
@@ -35,7 +35,7 @@ TEST_P(UserStoreTest, NameAndPasswordChangesReachOnlyTheirUser)
     EXPECT_FALSE(unknown);
     run([&](DbContext &db) { UserStore(db).setStoredPassword(1, QStringLiteral("hash-a")); });
 
-    const QList<UserRow> rows = users();
+    const QList<StoredUser> rows = users();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].id, 1);
     EXPECT_EQ(rows[0].name, QStringLiteral("安"));
