@@ -50,12 +50,8 @@ public:
     // write transaction at a time, and the writes that gather meanwhile share the next commit.
     virtual bool hasSingleWriter() const { return false; }
 
-    // Column types.
-    virtual QString intType() const { return QStringLiteral("int"); }
+    // Column type of a text of the given length.
     virtual QString textType(int length) const;
-    virtual QString dateTimeType() const = 0;
-    // Definition of an int key column that the engine fills on insert (TMsg.ID).
-    virtual QString identityKey() const = 0;
 
     // Expressions.
     virtual QString yearOf(const QString& expression) const = 0;

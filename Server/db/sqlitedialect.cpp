@@ -43,9 +43,6 @@ public:
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool hasSingleWriter() const override { return true; }
 
-    QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
-    QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
-
     QString yearOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
     QString monthOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
     QString now() const override { return QStringLiteral("datetime('now', 'localtime')"); }
