@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class QSqlDatabase;
+class QSqlError;
 struct TServerConfig;
 
 // What differs between the engines: how to reach them, their types and functions, and the
@@ -34,6 +35,10 @@ public:
     // A cheap statement that fails when the connection went away; empty for an embedded
     // file, which cannot go away between operations.
     virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }
+
+    // True when error says the connection can only read (a file opened while it could not
+    // be written): the connection then has to be opened again to write.
+    virtual bool isReadOnlyError(const QSqlError&) const { return false; }
 
     // Statement that begins a transaction which writes; empty: the driver's own begin.
     virtual QString beginWriteStatement() const { return {}; }

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -40,6 +41,15 @@ public:
     }
 
     QString pingStatement() const override { return {}; }
+
+    bool isReadOnlyError(const QSqlError& error) const override
+    {
+        // SQLITE_READONLY and its extended codes (the low byte is the primary code).
+        constexpr int readOnly = 8;
+        bool number = false;
+        const int code = error.nativeErrorCode().toInt(&number);
+        return number && (code & 0xff) == readOnly;
+    }
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool hasSingleWriter() const override { return true; }
 
