@@ -147,10 +147,13 @@ TEST_F(MonthBoardWindow, BackgroundColourIsThePicturesOrTheWindowColour)
 {
     // The default picture is a dark slate, far from the bright default window colour.
     BoardAppearance look = window->appearance();
+    look.FaceFile = QStringLiteral(":/client/") + look.Face;
+    window->SetAllObjColor(look);
     const QColor shown = window->backgroundColour();
     EXPECT_LT(shown.lightness(), 100);
     EXPECT_NE(shown, look.FormColor);
     look.Face.clear();
+    look.FaceFile.clear();
     window->SetAllObjColor(look);
     EXPECT_EQ(window->backgroundColour(), look.FormColor);
 }

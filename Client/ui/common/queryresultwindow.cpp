@@ -25,7 +25,7 @@ QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget 
     , m_reportTitle(content.reportTitle)
     , m_list(new ResultList)
     , m_export(new QPushButton(core.text(88)))
-    , m_print(new QPushButton(core.text(553)))
+    , m_print(new QPushButton(core.text(204)))
 {
     setWindowTitle(content.caption);
     m_list->setColumns(content.columns);
