@@ -85,6 +85,7 @@ BoardAppearance BoardWiring::readAppearance()
     look.OtherColor = colour("OtherColor", look.OtherColor);
     look.AlphaBlendValue = m_core.settings().AlphaBlendValue();
     look.Face = m_core.settings().Face();
+    look.FaceFile = m_core.paths().pictureFile(look.Face);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     const QString package = m_core.settings().RegRead(QStringLiteral("FontPackage"),
         QStringLiteral("SYSTEM/CurrentControlSet/Control/FontAssoc/Associated DefaultFonts"));
@@ -126,6 +127,7 @@ void BoardWiring::applySettings()
     m_board->setTransparentBackground(s.TransparentColor());
     m_board->setTranslucent(s.AlphaBlend());
     m_board->closeEndsProgram = [this] { return m_core.settings().closeEndsProgram(); };
+    m_board->trayArea = [this] { return m_shell.tray().geometry(); };
     m_board->setWindowTitle(texts::text(base, 287));
     m_shell.tray().showPresence(texts::text(base, kTitleText) + texts::text(base, 152), 0);
 }

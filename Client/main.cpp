@@ -1,8 +1,11 @@
+#include "announcementwindows.h"
 #include "boardwiring.h"
 #include "clientapplication.h"
 #include "clientcore.h"
 #include "messagewindows.h"
+#include "planwindows.h"
 #include "texts.h"
+#include "tfclient.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -55,6 +58,8 @@ int main(int argc, char **argv)
     ClientCore core;
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
+    registerPlanWindows(wiring.shell().openers(), core);
+    registerAnnouncementWindows(wiring.shell().openers(), core, [&wiring] { return wiring.board().appearance().Font; });
     wiring.start();
     return app.exec();
 }

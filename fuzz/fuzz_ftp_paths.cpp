@@ -2,6 +2,8 @@
 // local path stays inside the home folder.
 #include "ftppaths.h"
 
+#include <QByteArrayList>
+
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,20 +1,24 @@
 #include "framing.h"
 
+#include "framereader.h"
+
 ReadResult readMessage(ByteSource &source, Direction incoming, Message &message)
 {
-    char code = 0;
-    if (!source.readExact(&code, 1))
-        return ReadResult::Closed;
-    message.code = static_cast<std::uint8_t>(code);
-    const int size = recordSize(message.code, incoming);
-    if (size < 0) {
-        message.record.clear();
-        return ReadResult::UnknownCode;
+    FrameReader reader(incoming);
+    for (;;) {
+        switch (reader.next(message)) {
+        case FrameReader::Result::Message:
+            return ReadResult::Ok;
+        case FrameReader::Result::UnknownCode:
+            return ReadResult::UnknownCode;
+        case FrameReader::Result::NeedMore:
+            break;
+        }
+        QByteArray bytes(reader.missing(), Qt::Uninitialized);
+        if (!source.readExact(bytes.data(), bytes.size()))
+            return ReadResult::Closed;
+        reader.append(bytes);
     }
-    message.record = QByteArray(size, '\0');
-    if (size > 0 && !source.readExact(message.record.data(), size))
-        return ReadResult::Closed;
-    return ReadResult::Ok;
 }
 
 QByteArray frame(std::uint8_t code, const void *record, qsizetype size)

@@ -106,6 +106,11 @@ int languageBaseForLanguageId(int languageId)
     }
 }
 
+bool writtenWithSpaces(int base)
+{
+    return base != SimplifiedChinese && base != TraditionalChinese && base != Japanese;
+}
+
 int systemLanguageId()
 {
     const QLocale locale = QLocale::system();

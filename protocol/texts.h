@@ -25,6 +25,10 @@ int languageBaseForLanguageId(int languageId);
 // The language id the operating system's locale corresponds to.
 int systemLanguageId();
 
+// Whether the language separates words by spaces (English); Chinese and Japanese texts that are
+// put together run on without them.
+bool writtenWithSpaces(int base);
+
 inline int systemLanguageBase() { return languageBaseForLanguageId(systemLanguageId()); }
 
 } // namespace texts

@@ -28,7 +28,8 @@ double toWireDate(const QDateTime &when)
 
 QDateTime fromWireDate(double value)
 {
-    if (!std::isfinite(value))
+    // Day counts beyond a 64-bit integer name no date (and cannot be converted to one).
+    if (!std::isfinite(value) || std::fabs(value) >= 0x1p63)
         return {};
     double whole = std::trunc(value);
     qint64 msecs = std::llround(std::fabs(value - whole) * kMsecsPerDay);

@@ -27,6 +27,9 @@ if [ ! -e "$demo/Tarnly.db" ]; then
     rm -rf "$client_home"
     mkdir -p "$client_home/config/Vellum" "$client_home/data"
     printf '[Language]\nLType=10000\n' > "$client_home/config/Vellum/set.ini"
+    # The demo board opens at its design size, as in the README's picture.
+    printf '[FormStore]\nTop=40\nLeft=20\nWidth=750\nHeight=575\n' > "$client_home/config/Vellum/Client.conf"
+    chmod 600 "$client_home/config/Vellum/Client.conf"
     (client_env; awk '$1 == "liwei" {print $2}' <<<"$users" \
         | "$build/Client/Client" --prepare-login 127.0.0.1 "$(port ServerPort)" liwei)
 else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the client as a user sees it: screenshots/<subject>-<zh|en>.png for the subjects
 # board, alert, tray-menu, translucent, transparent, message-reader, send-message, picker-tree,
-# picker-online, picker-group and history-viewer. Runs its own X display (Xvfb) with a tray
+# picker-online, picker-group, history-viewer, plan-editor-publisher, plan-editor-assignee,
+# plan-query, plan-query-results and status-statistics. Runs its own X display (Xvfb) with a tray
 # host (trayer) and a compositor (xcompmgr), a server on loopback with the demo organisation and
 # plans of every state, and clients with settings folders of their own. Window issues add their
 # subjects in take_subjects below.
@@ -119,7 +120,7 @@ take_subjects() {
     shot "board-$lang" 750x575+20+40
     xdotool mousemove $((width - 13)) 14 click 3
     sleep 1
-    shot "tray-menu-$lang" 420x620+$((width - 420))+0
+    shot "tray-menu-$lang" 420x660+$((width - 420))+0
     xdotool key Escape
     stop_client
 
@@ -213,8 +214,40 @@ take_message_subjects() {
     stop_client
 }
 
+# The plan windows: a plan liwei published (11) and one he was given (2), the plan query and its
+# answer, and the status statistics.
+take_plan_subjects() {
+    python3 - "$server/Tarnly.db" <<'PY'
+import datetime, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+day = datetime.date.today()
+begin = datetime.datetime(day.year, day.month, day.day, 14, 30).strftime("%Y-%m-%d %H:%M:%S")
+content = "请整理本季度的销售数据，周五前提交报告初稿。\nPlease collect this quarter's sales figures and send a first draft by Friday."
+db.execute("INSERT OR REPLACE INTO TPlan (ID, Title, Content, TrueFileName, FileName, BeginDate, Status, ToID, ToName,"
+           " TheYear, TheMonth, TheDay, priority, TheCell, length, FromID, FromName, TypeID, DoText, ReText, ReLength)"
+           " VALUES (11, '季度销售报告 Sales report', ?, '销售数据.xlsx', '20260101090000123p', ?, 1, 2, 'anna', ?, ?, ?, 2,"
+           " 0, ?, 1, 'liwei', 0, '数据已收齐，正在写。Figures collected, writing now.', '', 0)",
+           (content, begin, day.year, day.month, day.day, len(content.encode("gbk"))))
+call = "回访三家重点客户，记录意见。Call three key clients and note their feedback."
+db.execute("UPDATE TPlan SET Content = ?, length = ?, DoText = ?, ReText = ? WHERE ID = 2",
+           (call, len(call.encode("gbk")), "已联系两家。Two called.", "第三家请本周完成。Please finish the third this week."))
+db.commit()
+PY
+    prepare_client "$1"
+    "$build/Client/ui/plans/plansgallery" "$out" "$1" 11 2 2>"$work/client-$1/plansgallery.log"
+}
+
+# The announcement windows: announcement-editor, announcement-query and announcement-query-results.
+take_announcement_subjects() {
+    prepare_client "$1"
+    "$build/Client/ui/announcements/announcementgallery" "$out" "$1" 2>"$work/client-$1/announcements.log" ||
+        echo "screenshots: no announcement windows for $1" >&2
+}
+
 for lang in zh en; do
     take_subjects "$lang"
     take_message_subjects "$lang"
+    take_plan_subjects "$lang"
     take_settings_subjects "$lang"
+    take_announcement_subjects "$lang"
 done

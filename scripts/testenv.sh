@@ -14,7 +14,8 @@ trap cleanup EXIT
 service_free_port() {
     local port
     while :; do
-        port=$(( 20000 + RANDOM % 40000 ))
+        # At most 32767: the client's settings dialog accepts no higher port.
+        port=$(( 20000 + RANDOM % 12000 ))
         [ -z "$(ss -Hltun "sport = :$port")" ] && { echo "$port"; return; }
     done
 }

@@ -116,6 +116,8 @@ void ClientCore::wire()
     // A short pause before the acknowledgement, without holding the main thread.
     connect(store, &ClientStore::acknowledge, this, [this](int id) { QTimer::singleShot(10, this, [this, id] { sendDelMsg(id); }); });
 
+    connect(m_transfer.get(), &FileTransfer::loggingIn, this,
+            [this] { emit balloon(Balloon{text(510), text(508), BalloonIcon::Information, 10}); });
     connect(m_transfer.get(), &FileTransfer::transferStarted, this, [this](FileTransfer::Operation, qint64 total) {
         emit gauge(0, int(std::min<qint64>(total, INT_MAX)), true);
         emit transferStarted(total);

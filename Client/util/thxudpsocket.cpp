@@ -23,9 +23,10 @@ QByteArray bytes(std::initializer_list<char> list)
     return QByteArray(list.begin(), qsizetype(list.size()));
 }
 
-QByteArray addressBytes(const in_addr &address, in_port_t port)
+// Host and port in network byte order.
+QByteArray addressBytes(quint32 host, in_port_t port)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(&address.s_addr), 4);
+    QByteArray bytes(reinterpret_cast<const char *>(&host), 4);
     bytes.append(reinterpret_cast<const char *>(&port), 2);
     return bytes;
 }
@@ -205,7 +206,7 @@ bool ThxUDPSocket::MapUdpChannel(int &errorCode)
         return false;
     }
     const QByteArray request = bytes({socksVersion, commandUdpAssociate, 0x00, addressIPv4})
-        + addressBytes(local.sin_addr, local.sin_port);
+        + addressBytes(local.sin_addr.s_addr, local.sin_port);
     char reply[associateReplySize];
     if (!posixsocket::sendAll(FTcpSocket, request, m_proxyTimeOut)
         || !posixsocket::receiveExactly(FTcpSocket, reply, sizeof reply, m_proxyTimeOut)) {
@@ -216,13 +217,12 @@ bool ThxUDPSocket::MapUdpChannel(int &errorCode)
         errorCode = reply[1] != 0 ? static_cast<unsigned char>(reply[1]) : EAFNOSUPPORT;
         return false;
     }
-    FUdpProxyAddr = sockaddr_in{};
-    FUdpProxyAddr.sin_family = AF_INET;
-    std::memcpy(&FUdpProxyAddr.sin_addr.s_addr, reply + 4, 4);
-    std::memcpy(&FUdpProxyAddr.sin_port, reply + 8, 2);
+    std::memcpy(&m_relayHost, reply + 4, 4);
+    std::memcpy(&m_relayPort, reply + 8, 2);
     // A relay at 0.0.0.0 means "where you reached me": send to the proxy's own address.
-    if (FUdpProxyAddr.sin_addr.s_addr == htonl(INADDR_ANY))
-        posixsocket::parseIPv4(FProxyInfo.Address, FUdpProxyAddr.sin_addr);
+    in_addr proxy{};
+    if (m_relayHost == htonl(INADDR_ANY) && posixsocket::parseIPv4(FProxyInfo.Address, proxy))
+        m_relayHost = proxy.s_addr;
     errorCode = 0;
     return true;
 }
@@ -233,7 +233,7 @@ bool ThxUDPSocket::SendBuf(const char *buffer, qsizetype size, const QString &ip
     if (!posixsocket::parseIPv4(ip, address))
         throw TUDPException(QStringLiteral("无效的远程主机地址!"));
     if (FProxyInfo.Enabled) {
-        SendByProxy(buffer, size, address, port);
+        SendByProxy(buffer, size, address.s_addr, port);
         return true;
     }
     sockaddr_in peer{};
@@ -253,14 +253,18 @@ bool ThxUDPSocket::SendBuf(const char *buffer, qsizetype size, const QString &ip
 }
 
 // Wraps the payload in the 10-byte request header of RFC 1928 and sends it to the relay.
-qsizetype ThxUDPSocket::SendByProxy(const char *buffer, qsizetype size, const in_addr &ip, int port)
+qsizetype ThxUDPSocket::SendByProxy(const char *buffer, qsizetype size, quint32 host, int port)
 {
     if (FTcpSocket < 0 || size > maxProxyPayload)
         throw TUDPException(QStringLiteral("发送数据错误!错误号是%d"), FTcpSocket < 0 ? ENOTCONN : EMSGSIZE);
-    const QByteArray datagram = bytes({0x00, 0x00, 0x00, addressIPv4}) + addressBytes(ip, htons(in_port_t(port)))
+    const QByteArray datagram = bytes({0x00, 0x00, 0x00, addressIPv4}) + addressBytes(host, htons(in_port_t(port)))
         + QByteArray(buffer, size);
+    sockaddr_in relay{};
+    relay.sin_family = AF_INET;
+    relay.sin_addr.s_addr = m_relayHost;
+    relay.sin_port = m_relayPort;
     const ssize_t sent = ::sendto(FSocket, datagram.constData(), size_t(datagram.size()), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr *>(&FUdpProxyAddr), sizeof FUdpProxyAddr);
+                                  reinterpret_cast<const sockaddr *>(&relay), sizeof relay);
     if (sent < 0)
         throw TUDPException(QStringLiteral("发送数据错误!错误号是%d"), errno);
     return sent;

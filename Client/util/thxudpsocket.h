@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include <netinet/in.h>
-
 class ThxUDPRecvThread;
 
 // A datagram socket bound to a local port that sends to IPv4 addresses, directly or through a
@@ -67,7 +65,7 @@ private:
     bool ConnectToProxy();
     bool Handclasp(TAuthenType authen, int &errorCode);
     bool MapUdpChannel(int &errorCode);
-    qsizetype SendByProxy(const char *buffer, qsizetype size, const in_addr &ip, int port);
+    qsizetype SendByProxy(const char *buffer, qsizetype size, quint32 host, int port);
     void applyBufferSize(int option, int value, const char *failureText);
     void startRecvThread();
     void FreeSocket();
@@ -87,7 +85,9 @@ private:
     bool FBroadcast = false;
     TProxyInfo FProxyInfo;
     int FTcpSocket = -1;
-    sockaddr_in FUdpProxyAddr{};
+    // The proxy's UDP relay, host and port in network byte order as the proxy sent them.
+    quint32 m_relayHost = 0;
+    quint16 m_relayPort = 0;
     std::unique_ptr<ThxUDPRecvThread> FUdpRecvThread;
     int m_proxyTimeOut = defaultProxyTimeOut;
     QByteArray m_lastDatagram;

@@ -1,7 +1,5 @@
 #include "clientconnection.h"
 
-#include "commands.h"
-
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -158,7 +156,7 @@ int ClientConnection::pollTimeoutMs() const
         if (!m_pending.isEmpty())
             timeoutMs = msUntil(m_lastProgress, kStallLimit);
     }
-    if (!m_in.isEmpty()) {
+    if (m_in.buffered() > 0) {
         const int recordLeft = msUntil(m_recordStarted, m_recordLimit);
         timeoutMs = timeoutMs < 0 ? recordLeft : std::min(timeoutMs, recordLeft);
     }
@@ -175,11 +173,9 @@ bool ClientConnection::receiveAvailable()
     char chunk[8192];
     const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
-        if (m_in.isEmpty())
+        if (m_in.buffered() == 0)
             m_recordStarted = Clock::now();
-        m_in.remove(0, m_inOffset);
-        m_inOffset = 0;
-        m_in.append(chunk, n);
+        m_in.append(QByteArrayView(chunk, n));
         return true;
     }
     return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
@@ -190,29 +186,22 @@ ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteAr
     m_owner.store(std::this_thread::get_id());
     // A record begun behind the previous message waited while that message was handled; only
     // the time spent waiting for it here counts.
-    if (m_inOffset < m_in.size())
+    if (m_in.buffered() > 0)
         m_recordStarted = Clock::now();
     for (;;) {
         if (m_closed.load())
             return ReadResult::Closed;
-        const qsizetype available = m_in.size() - m_inOffset;
-        if (available > 0) {
-            const quint8 first = quint8(m_in.at(m_inOffset));
-            const int size = recordSize(first, Direction::ToServer);
-            if (size < 0) {
-                *code = first;
-                return ReadResult::UnknownCode;
-            }
-            if (available > size) {
-                *code = first;
-                *record = m_in.mid(m_inOffset + 1, size);
-                m_inOffset += size + 1;
-                if (m_inOffset == m_in.size()) {
-                    m_in = QByteArray();
-                    m_inOffset = 0;
-                }
-                return ReadResult::Message;
-            }
+        Message message;
+        switch (m_in.next(message)) {
+        case FrameReader::Result::UnknownCode:
+            *code = message.code;
+            return ReadResult::UnknownCode;
+        case FrameReader::Result::Message:
+            *code = message.code;
+            *record = std::move(message.record);
+            return ReadResult::Message;
+        case FrameReader::Result::NeedMore:
+            break;
         }
 
         const int timeoutMs = pollTimeoutMs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framereader.h"
 #include "wakeevent.h"
 
 #include <QByteArray>
@@ -102,9 +103,7 @@ private:
     Clock::time_point m_lastProgress;
     Clock::time_point m_loginDeadline = Clock::time_point::max();
 
-    // Received bytes; the whole messages before m_inOffset are taken already.
-    QByteArray m_in;
-    qsizetype m_inOffset = 0;
+    FrameReader m_in{Direction::ToServer};
     Clock::time_point m_recordStarted;
     const std::chrono::milliseconds m_recordLimit;
 };

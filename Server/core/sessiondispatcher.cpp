@@ -6,6 +6,34 @@
 #include "serverlog.h"
 #include "session.h"
 
+#include "commandtable.h"
+#include "dbresult.h"
+
+#include <exception>
+
+bool runLogged(const Session &session, const std::function<QString()> &what, const std::function<void()> &work)
+{
+    QString failure;
+    try {
+        work();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("no description");
+    }
+    const ClientConnection &connection = *session.connection();
+    session.context().log().write(QStringLiteral("%1 from user %2 at %3:%4 failed: %5")
+                                      .arg(what())
+                                      .arg(session.actingUserId())
+                                      .arg(connection.peerAddress())
+                                      .arg(connection.peerPort())
+                                      .arg(failure));
+    return false;
+}
+
 SessionDispatcher::SessionDispatcher(ServerContext &context)
     : m_context(context)
 {
@@ -73,9 +101,7 @@ void SessionDispatcher::dispatch(Session &session, const Message &message) const
     const Entry &entry = m_handlers[message.code];
     if (!entry.handler || (entry.access == Access::AfterLogin && session.actingUserId() == 0))
         return;
-    try {
-        entry.handler(session, message);
-    } catch (...) {
+    if (!runLogged(session, [&] { return commandName(message.code); }, [&] { entry.handler(session, message); })) {
         // A failed request gets no answer; the connection carries on.
         pauseFor(m_context.listPauseMs());
     }

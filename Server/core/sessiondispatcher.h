@@ -2,6 +2,8 @@
 
 #include "framing.h"
 
+#include <QString>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,7 +31,7 @@ public:
 //   the record already read (message.as<TCBxxx>()). AfterLogin handlers are never called for a
 //   connection without a logged-in user; the acting user is session.actingUserId() and ids in
 //   the record that name "me" must be checked against it. A handler that throws (a DbError, for
-//   one) is ended silently after the list pause; the connection stays open.
+//   one) is ended after the list pause, logged by runLogged; the connection stays open.
 // - addLoginStep(step): runs after a login's presence broadcast, in the order added (month
 //   summary, month plans, stored messages, announcements); the user's LastActive is refreshed
 //   after each step.
@@ -38,6 +40,11 @@ public:
 //   .onlineUsers(order) and users().update(id, change); list answers go through ListSender with
 //   context.listPauseMs(). session.languageBase() is the language of the acting user.
 // - An unknown code ends its connection (logged); nothing else is affected.
+// Runs work for the session. An exception ends the work with one log line (what(), the acting
+// user, the peer, the exception's text where it has one), except a DbError, which the database
+// layer logged where it failed. False when the work threw.
+bool runLogged(const Session &session, const std::function<QString()> &what, const std::function<void()> &work);
+
 class SessionDispatcher
 {
 public:

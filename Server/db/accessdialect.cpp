@@ -34,8 +34,6 @@ public:
     }
 
     QString textType(int length) const override { return QStringLiteral("Text(%1)").arg(length); }
-    QString dateTimeType() const override { return QStringLiteral("datetime"); }
-    QString identityKey() const override { return QStringLiteral("COUNTER PRIMARY KEY"); }
 
     QString yearOf(const QString& e) const override { return QStringLiteral("Year(%1)").arg(e); }
     QString monthOf(const QString& e) const override { return QStringLiteral("Month(%1)").arg(e); }

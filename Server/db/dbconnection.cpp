@@ -81,6 +81,7 @@ bool DbConnection::ensureOpen(QString* error)
 
 void DbConnection::close()
 {
+    m_foundReadOnly = false;
     if (m_db.isValid())
         m_db.close();
 }
@@ -104,5 +105,7 @@ DbResult DbConnection::run(const DbOperation& op, KeyAllocator& keys)
 std::vector<DbResult> DbConnection::runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys)
 {
     DbContext context(m_db, *m_dialect, keys, m_log);
-    return runWriteBatch(context, ops);
+    std::vector<DbResult> results = runWriteBatch(context, ops);
+    m_foundReadOnly = m_dialect->isReadOnlyError(context.lastFailure());
+    return results;
 }

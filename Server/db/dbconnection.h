@@ -32,6 +32,8 @@ public:
     DbResult run(const DbOperation& op, KeyAllocator& keys);
     // Runs writes on the open connection with one commit; results in the order of ops.
     std::vector<DbResult> runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys);
+    // True when the last runWrites failed because the connection can only read.
+    bool foundReadOnly() const { return m_foundReadOnly; }
 
 private:
     bool open(QString* error);
@@ -42,4 +44,5 @@ private:
     const SqlDialect* m_dialect;
     QString m_configError;
     const DbLog& m_log;
+    bool m_foundReadOnly = false;
 };

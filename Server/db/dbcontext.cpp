@@ -4,7 +4,6 @@
 #include "dbresult.h"
 #include "keyallocator.h"
 
-#include <QSqlError>
 
 DbContext::DbContext(QSqlDatabase& db, const SqlDialect& dialect, KeyAllocator& keys, const DbLog& log)
     : m_db(db), m_dialect(dialect), m_keys(keys), m_log(log)
@@ -25,19 +24,15 @@ QSqlQuery DbContext::prepare(const QString& statement)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(statement)) {
-        m_log.queryFailed(query, statement);
-        throw DbError(query.lastError().text());
-    }
+    if (!query.prepare(statement))
+        fail(query, statement);
     return query;
 }
 
 void DbContext::exec(QSqlQuery& query)
 {
-    if (!query.exec()) {
-        m_log.queryFailed(query, query.lastQuery());
-        throw DbError(query.lastError().text());
-    }
+    if (!query.exec())
+        fail(query, query.lastQuery());
 }
 
 QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
@@ -45,10 +40,8 @@ QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
     if (values.isEmpty()) {
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
-        if (!query.exec(statement)) {
-            m_log.queryFailed(query, statement);
-            throw DbError(query.lastError().text());
-        }
+        if (!query.exec(statement))
+            fail(query, statement);
         return query;
     }
     QSqlQuery query = prepare(statement);
@@ -56,6 +49,13 @@ QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
         query.bindValue(int(i), values[i]);
     exec(query);
     return query;
+}
+
+void DbContext::fail(const QSqlQuery& query, const QString& statement)
+{
+    m_log.queryFailed(query, statement);
+    m_lastFailure = query.lastError();
+    throw DbError(m_lastFailure.text());
 }
 
 bool DbContext::tryExec(const QString& statement)

@@ -3,6 +3,7 @@
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -35,17 +36,22 @@ public:
     bool tryExec(const QString& statement);
 
     const DbLog& log() const { return m_log; }
+    // The error of the last statement that failed here; no error when none failed.
+    const QSqlError& lastFailure() const { return m_lastFailure; }
 
     // Set by the transaction that is open on this connection.
     bool inTransaction() const { return m_inTransaction; }
     void setInTransaction(bool open) { m_inTransaction = open; }
 
 private:
+    [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
+
     QSqlDatabase& m_db;
     const SqlDialect& m_dialect;
     KeyAllocator& m_keys;
     const DbLog& m_log;
     bool m_inTransaction = false;
+    QSqlError m_lastFailure;
 };
 
 using DbOperation = std::function<void(DbContext&)>;

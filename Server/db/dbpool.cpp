@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <future>
+#include <utility>
 
 struct DbPool::Job {
     const DbOperation& op;
@@ -76,29 +77,53 @@ std::vector<DbPool::Job*> DbPool::takeNext()
 void DbPool::work()
 {
     DbConnection connection(m_config, m_dialect, m_log);
+    unsigned round = 0;
     for (;;) {
         std::vector<Job*> jobs;
+        bool reopen = false;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] {
-                if (!m_queue.empty())
+                reopen = round != m_reopenRound;
+                if (!reopen && !m_queue.empty())
                     jobs = takeNext();
-                return !jobs.empty() || (m_stopping && m_queue.empty());
+                return reopen || !jobs.empty() || (m_stopping && m_queue.empty());
             });
-            if (jobs.empty())
+            round = m_reopenRound;
+            if (!reopen && jobs.empty())
                 return;
+        }
+        if (reopen) {
+            connection.close();
+            continue;
         }
         const std::vector<DbResult> results = runJobs(connection, jobs);
         if (jobs.front()->access == DbAccess::Write) {
+            bool firstRefusal = false;
             {
                 std::lock_guard lock(m_mutex);
                 --m_writing;
+                firstRefusal = noteWriteOutcome(connection, results);
             }
             m_wake.notify_all();
+            if (firstRefusal)
+                m_log.write(QStringLiteral("writes failed: the database can only be read; the connections are "
+                                           "opened again so that writes resume once it can be written"));
         }
         for (size_t i = 0; i < jobs.size(); ++i)
             jobs[i]->done.set_value(results[i]);
     }
+}
+
+bool DbPool::noteWriteOutcome(const DbConnection& connection, const std::vector<DbResult>& results)
+{
+    if (!connection.foundReadOnly()) {
+        if (std::any_of(results.begin(), results.end(), [](const DbResult& r) { return r.ok; }))
+            m_readOnlyReported = false;
+        return false;
+    }
+    ++m_reopenRound;
+    return !std::exchange(m_readOnlyReported, true);
 }
 
 std::vector<DbResult> DbPool::runJobs(DbConnection& connection, const std::vector<Job*>& jobs)

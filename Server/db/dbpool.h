@@ -51,6 +51,9 @@ private:
     std::vector<Job*> takeNext();
     bool mayWrite() const;
     std::vector<DbResult> runJobs(DbConnection& connection, const std::vector<Job*>& jobs);
+    // After a write: true when it is the first write refused since writes last worked.
+    // Under m_mutex.
+    bool noteWriteOutcome(const DbConnection& connection, const std::vector<DbResult>& results);
 
     const TServerConfig& m_config;
     const SqlDialect* m_dialect;
@@ -63,5 +66,9 @@ private:
     std::deque<Job*> m_queue;
     int m_writing = 0; // write transactions running now
     bool m_stopping = false;
+    // Raised when a write found its connection read-only: every thread closes its connection
+    // before its next job, so that each opens it again and writes once the file can be written.
+    unsigned m_reopenRound = 0;
+    bool m_readOnlyReported = false;
     std::vector<std::thread> m_threads;
 };

@@ -133,12 +133,13 @@ QByteArray IniFile::withValue(const QString& section, const QString& key, const 
                 insertAt = i + 1;
         }
         if (sectionLine < 0) {
-            if (!lines.isEmpty() && lines.last().end.isEmpty() && !lines.last().raw.isEmpty())
+            // A last line may end without a newline, or in a lone "\r" that ends no line.
+            if (!lines.isEmpty() && !lines.last().end.endsWith('\n') && !lines.last().raw.isEmpty())
                 lines.last().end = lineEnd;
             lines.append({'[' + section.toLatin1() + ']', lineEnd});
             lines.append({keyLine, lineEnd});
         } else {
-            if (lines[insertAt - 1].end.isEmpty())
+            if (!lines[insertAt - 1].end.endsWith('\n'))
                 lines[insertAt - 1].end = lineEnd;
             lines.insert(insertAt, {keyLine, lineEnd});
         }

@@ -44,9 +44,6 @@ public:
         query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     }
 
-    QString dateTimeType() const override { return QStringLiteral("datetime"); }
-    QString identityKey() const override { return QStringLiteral("INT NOT NULL AUTO_INCREMENT PRIMARY KEY"); }
-
     QString yearOf(const QString& e) const override { return QStringLiteral("YEAR(%1)").arg(e); }
     QString monthOf(const QString& e) const override { return QStringLiteral("MONTH(%1)").arg(e); }
     QString now() const override { return QStringLiteral("NOW()"); }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class QSqlDatabase;
+class QSqlError;
 struct TServerConfig;
 
 // What differs between the engines: how to reach them, their types and functions, and the
@@ -35,6 +36,10 @@ public:
     // file, which cannot go away between operations.
     virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }
 
+    // True when error says the connection can only read (a file opened while it could not
+    // be written): the connection then has to be opened again to write.
+    virtual bool isReadOnlyError(const QSqlError&) const { return false; }
+
     // Statement that begins a transaction which writes; empty: the driver's own begin.
     virtual QString beginWriteStatement() const { return {}; }
 
@@ -50,12 +55,8 @@ public:
     // write transaction at a time, and the writes that gather meanwhile share the next commit.
     virtual bool hasSingleWriter() const { return false; }
 
-    // Column types.
-    virtual QString intType() const { return QStringLiteral("int"); }
+    // Column type of a text of the given length.
     virtual QString textType(int length) const;
-    virtual QString dateTimeType() const = 0;
-    // Definition of an int key column that the engine fills on insert (TMsg.ID).
-    virtual QString identityKey() const = 0;
 
     // Expressions.
     virtual QString yearOf(const QString& expression) const = 0;

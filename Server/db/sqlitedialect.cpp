@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -40,11 +41,17 @@ public:
     }
 
     QString pingStatement() const override { return {}; }
+
+    bool isReadOnlyError(const QSqlError& error) const override
+    {
+        // SQLITE_READONLY and its extended codes (the low byte is the primary code).
+        constexpr int readOnly = 8;
+        bool number = false;
+        const int code = error.nativeErrorCode().toInt(&number);
+        return number && (code & 0xff) == readOnly;
+    }
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool hasSingleWriter() const override { return true; }
-
-    QString dateTimeType() const override { return QStringLiteral("varchar(19)"); }
-    QString identityKey() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
 
     QString yearOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
     QString monthOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }

@@ -36,8 +36,6 @@ public:
     }
 
     QString textType(int length) const override { return QStringLiteral("nvarchar(%1)").arg(length); }
-    QString dateTimeType() const override { return QStringLiteral("datetime"); }
-    QString identityKey() const override { return QStringLiteral("INT IDENTITY(1,1) NOT NULL PRIMARY KEY"); }
 
     QString yearOf(const QString& e) const override { return QStringLiteral("Year(%1)").arg(e); }
     QString monthOf(const QString& e) const override { return QStringLiteral("Month(%1)").arg(e); }

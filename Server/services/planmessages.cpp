@@ -3,6 +3,8 @@
 #include "texts.h"
 #include "wiredate.h"
 
+#include <QStringList>
+
 namespace planmessages {
 
 namespace {
@@ -44,10 +46,13 @@ TCBMsg notice(int language, Notice title, int toId, const TCBPlan &plan, const Q
 TCBMsg monthSummary(int language, int userId, int month, const MonthCounts &counts, const QDateTime &now)
 {
     TCBMsg message = systemMessage(language, userId, now);
-    message.Title.set(QString::number(month) + texts::text(language, kMonth) + texts::text(language, kStatusReport));
-    message.Content.set(countText(language, kToDo, counts.noDo) + countText(language, kDoing, counts.doing)
-                        + countText(language, kDone, counts.done) + countText(language, kStopped, counts.stop)
-                        + countText(language, kTotal, counts.all));
+    const bool spaced = texts::writtenWithSpaces(language);
+    const QStringList title{QString::number(month), texts::text(language, kMonth), texts::text(language, kStatusReport)};
+    message.Title.set(title.join(spaced ? QStringLiteral(" ") : QString()));
+    const QStringList content{countText(language, kToDo, counts.noDo), countText(language, kDoing, counts.doing),
+                              countText(language, kDone, counts.done), countText(language, kStopped, counts.stop),
+                              countText(language, kTotal, counts.all)};
+    message.Content.set(content.join(spaced ? QStringLiteral(", ") : QString()));
     message.TypeID = -1;
     return message;
 }

@@ -26,7 +26,8 @@ struct MonthCounts {
 // A notice about plan for user toId, in language (the assignee's, whoever receives it).
 TCBMsg notice(int language, Notice title, int toId, const TCBPlan &plan, const QDateTime &now);
 
-// "5月份工作状态统计" / "待办:3正办:1办完:4暂停件数:0合计件数:8" in language.
+// "5月份工作状态统计" / "待办:3正办:1办完:4暂停件数:0合计件数:8" in language; in English
+// "12 Month Plan Status Report" / "WillDo:3, Doing:1, Done:4, Hold:0, Total:8".
 TCBMsg monthSummary(int language, int userId, int month, const MonthCounts &counts, const QDateTime &now);
 
 } // namespace planmessages

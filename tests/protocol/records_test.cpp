@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -189,4 +190,12 @@ TEST(WireDate, RoundTripsToTheMillisecond)
     EXPECT_DOUBLE_EQ(toWireDate(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
     EXPECT_DOUBLE_EQ(toWireDate(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
     EXPECT_EQ(fromWireDate(45000.75), QDateTime(QDate(2023, 3, 15), QTime(18, 0)));
+}
+
+TEST(WireDate, ValuesThatNameNoDayGiveNoDate)
+{
+    for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 0x1p63, -0x1p63}) {
+        SCOPED_TRACE(value);
+        EXPECT_FALSE(fromWireDate(value).isValid());
+    }
 }

@@ -17,6 +17,7 @@ std::unique_ptr<TestServer> TestServer::create(const Options &options, QString *
     config.NamePauseMs = 0;
     if (options.configure)
         options.configure(config);
+    server->m_port = quint16(config.ServerPort);
     server->m_log = std::make_unique<ServerLog>(server->folder());
     server->m_control = std::make_unique<ServerControl>(config, options.languageBase, *server->m_log, options.ticks);
     return server;

@@ -58,7 +58,6 @@ void TestClient::disconnect()
         ::close(m_socket);
     m_socket = -1;
     m_in.clear();
-    m_inOffset = 0;
 }
 
 quint16 TestClient::localPort() const
@@ -83,25 +82,19 @@ bool TestClient::sendBytes(const QByteArray &bytes)
 
 std::optional<Message> TestClient::takeBuffered()
 {
-    const qsizetype available = m_in.size() - m_inOffset;
-    if (available <= 0)
-        return std::nullopt;
-    const quint8 code = quint8(m_in.at(m_inOffset));
-    const int size = recordSize(code, Direction::ToClient);
-    if (size < 0) {
+    Message message;
+    switch (m_in.next(message)) {
+    case FrameReader::Result::Message:
+        return message;
+    case FrameReader::Result::UnknownCode:
         // No size is known past an unknown code: the stream is lost.
         m_closed = true;
         m_in.clear();
-        m_inOffset = 0;
         return std::nullopt;
+    case FrameReader::Result::NeedMore:
+        break;
     }
-    if (available <= size)
-        return std::nullopt;
-    Message message;
-    message.code = code;
-    message.record = m_in.mid(m_inOffset + 1, size);
-    m_inOffset += size + 1;
-    return message;
+    return std::nullopt;
 }
 
 bool TestClient::receive(int timeoutMs)
@@ -112,9 +105,7 @@ bool TestClient::receive(int timeoutMs)
     char chunk[65536];
     const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n > 0) {
-        m_in.remove(0, m_inOffset);
-        m_inOffset = 0;
-        m_in.append(chunk, n);
+        m_in.append(QByteArrayView(chunk, n));
         return true;
     }
     if (n == 0 || (errno != EAGAIN && errno != EINTR))

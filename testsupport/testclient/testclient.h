@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framing.h"
+#include "framereader.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -70,8 +70,6 @@ private:
 
     int m_socket = -1;
     bool m_closed = false;
-    // Received bytes; the whole messages before m_inOffset are taken already.
-    QByteArray m_in;
-    qsizetype m_inOffset = 0;
+    FrameReader m_in{Direction::ToClient};
     QVector<Message> m_skipped;
 };

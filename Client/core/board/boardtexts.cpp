@@ -8,6 +8,11 @@ namespace board {
 
 namespace {
 QString timeOfDay(const TCBPlan &plan) { return fromWireDate(plan.BeginDate).time().toString(QStringLiteral("hh:mm:ss")); }
+
+QString joined(int base, const QString &first, const QString &second)
+{
+    return texts::writtenWithSpaces(base) ? first + QLatin1Char(' ') + second : first + second;
+}
 } // namespace
 
 QString getStrMonth(const QString &prefix, int base, int month, int day, int windowWidth)
@@ -58,7 +63,7 @@ QString planNodeText(const TCBPlan &plan, int base)
     QString text = plan.ToName.text().trimmed() + QLatin1Char(':') + plan.Title.text() + QLatin1Char('(')
         + timeOfDay(plan) + QLatin1Char(')');
     if (plan.priority > 0 && plan.priority <= 3)
-        text += texts::text(base, 95 + plan.priority);
+        text = joined(base, text, texts::text(base, 95 + plan.priority));
     return text;
 }
 
@@ -66,7 +71,7 @@ QString planStatusLine(const TCBPlan &plan) { return plan.Title.text() + QLatin1
 
 QString todayAlertTitle(const TCBPlan &plan, int base)
 {
-    return texts::text(base, 46) + texts::text(base, plan.Status == 0 ? 28 : 29);
+    return joined(base, texts::text(base, 46), texts::text(base, plan.Status == 0 ? 28 : 29));
 }
 
 } // namespace board

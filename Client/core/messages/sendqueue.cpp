@@ -10,9 +10,9 @@ SendQueue::SendQueue(Sender sender, QObject *parent)
     connect(&m_pause, &QTimer::timeout, this, &SendQueue::sendNext);
 }
 
-void SendQueue::start(QVector<TCBMsg> records, int pauseMs)
+void SendQueue::start(int count, int pauseMs)
 {
-    m_records = std::move(records);
+    m_count = count;
     m_next = 0;
     m_running = true;
     m_pause.setInterval(pauseMs);
@@ -21,12 +21,12 @@ void SendQueue::start(QVector<TCBMsg> records, int pauseMs)
 
 void SendQueue::sendNext()
 {
-    if (m_next == m_records.size()) {
+    if (m_next == m_count) {
         m_running = false;
         emit finished();
         return;
     }
-    if (!m_sender(m_records[m_next])) {
+    if (!m_sender(m_next)) {
         m_running = false;
         emit failed(m_next);
         return;

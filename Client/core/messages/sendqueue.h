@@ -1,27 +1,25 @@
 #pragma once
 
-#include "records.h"
-
 #include <QObject>
 #include <QTimer>
-#include <QVector>
 
 #include <functional>
 
 namespace messages {
 
-// Sends a message's records one after another with a pause after each, on a timer: the window
+// Sends a window's records one after another with a pause after each, on a timer: the window
 // stays responsive and nothing sleeps. Stops at the first record that cannot go out.
 class SendQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    using Sender = std::function<bool(const TCBMsg &record)>;
+    // Sends the record at that index; false when it could not go out.
+    using Sender = std::function<bool(int index)>;
 
     explicit SendQueue(Sender sender, QObject *parent = nullptr);
 
-    void start(QVector<TCBMsg> records, int pauseMs);
+    void start(int count, int pauseMs);
     bool isRunning() const { return m_running; }
 
 signals:
@@ -35,7 +33,7 @@ private:
 
     Sender m_sender;
     QTimer m_pause;
-    QVector<TCBMsg> m_records;
+    int m_count = 0;
     int m_next = 0;
     bool m_running = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -31,4 +32,16 @@ ClientPaths ClientPaths::under(const QString &dataFolder, const QString &program
     paths.MsgPath = paths.ApplicationPath + QStringLiteral("Msg");
     paths.PicPath = paths.ApplicationPath + QStringLiteral("Pic");
     return paths;
+}
+
+QString ClientPaths::pictureFile(const QString &face) const
+{
+    const QString name = QFileInfo(face).fileName();
+    if (name.isEmpty())
+        return {};
+    const QString copy = QDir(PicPath).filePath(name);
+    if (QFileInfo(copy).isFile())
+        return copy;
+    const QString builtIn = QStringLiteral(":/client/") + name;
+    return QFileInfo::exists(builtIn) ? builtIn : QString();
 }

@@ -14,4 +14,8 @@ struct ClientPaths {
     // ApplicationPath from QStandardPaths::AppDataLocation (follows XDG_DATA_HOME).
     static ClientPaths standard();
     static ClientPaths under(const QString &dataFolder, const QString &programFolder);
+
+    // The background picture a Face setting names: the user's copy in PicPath, else the built-in
+    // picture of that name; empty when neither exists. Only the file name of face counts.
+    QString pictureFile(const QString &face) const;
 };

@@ -40,6 +40,11 @@ void BoardHeadlineModel::add(const TCBBoardSub &headline)
     endInsertRows();
 }
 
+bool BoardHeadlineModel::contains(int id) const
+{
+    return std::any_of(m_rows.cbegin(), m_rows.cend(), [id](const TCBBoardSub &b) { return b.id == id; });
+}
+
 bool BoardHeadlineModel::removeById(int id)
 {
     const auto found = std::find_if(m_rows.begin(), m_rows.end(), [id](const TCBBoardSub &b) { return b.id == id; });

@@ -22,6 +22,7 @@ public:
     static QString headlineText(const TCBBoardSub &headline, int languageBase);
 
     void add(const TCBBoardSub &headline);
+    bool contains(int id) const;
     // Removes the first headline with that id; false when none is listed.
     bool removeById(int id);
     void clear();

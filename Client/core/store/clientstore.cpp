@@ -193,6 +193,9 @@ void ClientStore::ProcessCBDelFile(const TCBFile &record)
 
 void ClientStore::ProcessCBBoardMSG(const TCBBoardSub &record)
 {
+    // One published while the login's list was on its way comes twice: show it once.
+    if (m_headlines.contains(record.id))
+        return;
     m_headlines.add(record);
     emit boardHeadlineAdded(record);
     if (toWireDate(m_now()) - record.HintDate < 2.0) {

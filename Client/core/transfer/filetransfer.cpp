@@ -48,6 +48,7 @@ void FileTransfer::configure(const FtpConfig &config)
     if (m_transferring)
         abort();
     m_config = config;
+    m_storeLoginDone = false;
 }
 
 void FileTransfer::setPassive(bool passive)
@@ -66,12 +67,19 @@ bool FileTransfer::begin(Operation operation)
         m_transferring = true;
     }
     ++m_pending;
+    // Every operation logs in to the store; the first one of a session may take a while.
+    if (!m_storeLoginDone && !m_storeLoginUnderway) {
+        m_storeLoginUnderway = true;
+        emit loggingIn();
+    }
     return true;
 }
 
 void FileTransfer::done(Operation operation, bool ok, const QString &error, qint64 value)
 {
     m_pending = std::max(0, m_pending - 1);
+    m_storeLoginUnderway = false;
+    m_storeLoginDone = m_storeLoginDone || ok;
     switch (operation) {
     case Operation::Upload:
     case Operation::Download:

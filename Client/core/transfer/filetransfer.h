@@ -66,6 +66,8 @@ signals:
     void finished(Operation operation, bool ok, const QString &error);
     void sizeKnown(const QString &remoteName, qint64 size);
     void loggedIn(bool ok);
+    // An operation starts before any login to the store succeeded under this configuration.
+    void loggingIn();
 
 private:
     bool begin(Operation operation);
@@ -77,6 +79,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_abort;
     int m_pending = 0;
     bool m_transferring = false;
+    bool m_storeLoginDone = false;
+    bool m_storeLoginUnderway = false;
     QStringList m_sizeNames; // names of the size requests under way, oldest first
 };
 

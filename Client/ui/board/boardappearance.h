@@ -7,7 +7,8 @@
 // The look of the board as the colour dialog stores it (colours as on screen, not 0xBBGGRR).
 struct BoardAppearance {
     int AlphaBlendValue = 100;
-    QString Face = QStringLiteral("girl.JPG");
+    QString Face = QStringLiteral("girl.JPG"); // the picture's file name, as stored
+    QString FaceFile;                           // where that picture was found; empty: none
     QColor FormColor = QColor(0x00, 0x80, 0xFF);
     QColor OverColor = QColor(0xFF, 0xFF, 0xFF);
     QColor DoingColor = QColor(0xFF, 0xFF, 0x00);

@@ -9,6 +9,7 @@
 #include "texts.h"
 #include "wiredate.h"
 #include "windowdrag.h"
+#include "windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -151,7 +152,7 @@ void TFClient::refreshCells()
     m_hoverNode = nullptr;
     m_lDate->setText(m_model.lDate());
     m_lRong->setText(m_model.lRong());
-    m_lRong->setVisible(!m_model.lRong().isEmpty());
+    m_lRong->setVisible(!m_compactPanel && !m_model.lRong().isEmpty());
     if (m_model.ToDayTree() > 0 && !m_fullScreen) {
         if (m_popFile.isLoggedIn())
             m_popFile.action(QStringLiteral("N13"))->setEnabled(true);
@@ -187,12 +188,20 @@ void TFClient::layOut()
     const int pw = m_hintPanel->width();
     const int ph = m_hintPanel->height();
     const int line = fontMetrics().height() + 4;
-    m_lDate->setGeometry(6, 4, pw - 12, line + 6);
+    // Small boards leave too little height for the month, the lunar line and the buttons in
+    // large type: the month and the buttons then take the window font and the lunar line goes.
+    m_compactPanel = ph < 3 * line + 22;
+    applyPanelFonts();
+    m_lRong->setVisible(!m_compactPanel && !m_model.lRong().isEmpty());
+    m_lDate->setGeometry(6, m_compactPanel ? 1 : 4, pw - 12, m_compactPanel ? line : line + 6);
     m_lRong->setGeometry(6, 4 + line + 6, pw - 12, line);
-    const int navWidth = std::max(18, (pw - 12) / 4);
+    const int navLeft = m_compactPanel ? 2 : 6;
+    const int navWidth = std::max(14, (pw - 2 * navLeft) / 4);
+    const int navTop = m_compactPanel ? ph - line - 3 : ph - line - 12;
+    const int navHeight = m_compactPanel ? line + 2 : line + 8;
     const QList<QLabel *> nav = {m_lAdd, m_Label5, m_Label4, m_Label6};
     for (int i = 0; i < nav.size(); ++i)
-        nav[i]->setGeometry(6 + i * navWidth, ph - line - 12, navWidth, line + 8);
+        nav[i]->setGeometry(navLeft + i * navWidth, navTop, navWidth, navHeight);
 
     const int bw = m_panel8->width();
     if (m_stBoardNarrow) {
@@ -215,6 +224,9 @@ QSize TFClient::applyStoredSize(QSize stored)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         s = s.boundedTo(screen->availableGeometry().size()).expandedTo(kMinimumSize);
     resize(s);
+    // A hidden window gets its resize event only when shown; the month built before that
+    // must already know the width its captions are made for.
+    m_model.setWindowWidth(width());
     return size();
 }
 
@@ -369,5 +381,8 @@ void TFClient::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // The frame shrinks towards the tray on its own timer; the board is hidden at once.
+    if (isVisible())
+        util::ZoomEffect(this, util::zaMinimize, trayArea ? trayArea() : QRect());
     hide();
 }

@@ -33,6 +33,8 @@ public:
     void Language(int base);
     void SetAllObjColor(const BoardAppearance &appearance);
     const BoardAppearance &appearance() const { return m_appearance; }
+    // The colour the texts stand on: the picture's mean colour, else FormColor.
+    QColor backgroundColour() const;
 
     // Display modes; each also follows its menu item.
     void setTranslucent(bool on);      // N3
@@ -57,6 +59,8 @@ public:
     DayCellView *cellView(int n) const { return m_cells[n - 1]; }
     // Closing hides the board unless this says that closing ends the program.
     std::function<bool()> closeEndsProgram;
+    // The tray icon's rectangle the board shrinks towards when it closes (empty: a screen corner).
+    std::function<QRect()> trayArea;
 
     // Rebuilds every cell from the model.
     void refreshCells();
@@ -81,6 +85,7 @@ private:
     void buildWidgets();
     void layOut();
     void applyCellColours();
+    void applyPanelFonts();
     void showCellMenu(const QPoint &global);
     void onRowClicked(DayCellView *cell, int row);
     void onRowDoubleClicked(DayCellView *cell, int row);
@@ -113,6 +118,7 @@ private:
     WindowDrag *m_drag = nullptr;
 
     bool m_transparent = false;
+    bool m_compactPanel = false; // a short information panel: no lunar line, the window font
     bool m_fullScreen = false;
     bool m_scrollBars = false;
     bool m_stBoardNarrow = false;

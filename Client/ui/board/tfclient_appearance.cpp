@@ -4,8 +4,8 @@
 #include "monthboard.h"
 #include "popfile.h"
 #include "seethrough.h"
-#include "shellicons.h"
 
+#include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
@@ -21,11 +21,17 @@ void TFClient::SetAllObjColor(const BoardAppearance &appearance)
     m_appearance = appearance;
     setFont(appearance.Font);
     applyCellColours();
-    const QString file = shell::clientFile(appearance.Face);
-    m_picture = !m_transparent && !file.isEmpty() ? QPixmap(file) : QPixmap();
+    m_picture = !m_transparent && !appearance.FaceFile.isEmpty() ? QPixmap(appearance.FaceFile) : QPixmap();
     setWindowOpacity(m_popFile.action(QStringLiteral("N3"))->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);
     setUpdatesEnabled(true);
     update();
+}
+
+QColor TFClient::backgroundColour() const
+{
+    if (m_picture.isNull())
+        return m_appearance.FormColor;
+    return m_picture.toImage().scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
 }
 
 void TFClient::applyCellColours()
@@ -45,12 +51,8 @@ void TFClient::applyCellColours()
     const QString other = colorCss(m_appearance.OtherColor);
     for (QLabel *label : {m_lDate, m_lRong, m_Label2})
         label->setStyleSheet(shadow.arg(other));
-    QFont big = m_appearance.Font;
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() + 3);
-    m_lDate->setFont(big);
+    applyPanelFonts();
     for (QLabel *label : {m_lAdd, m_Label5, m_Label4, m_Label6}) {
-        label->setFont(big);
         label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 3px; margin: 2px; }"
                                             "QLabel:hover { background: rgba(255,255,255,60); }")
                                  .arg(other));
@@ -61,6 +63,16 @@ void TFClient::applyCellColours()
                                  .arg(colorCss(m_appearance.OtherColor)));
     for (int i = 0; i < m_stBoard->count(); ++i)
         m_stBoard->item(i)->setForeground(m_appearance.OtherColor);
+}
+
+void TFClient::applyPanelFonts()
+{
+    QFont font = m_appearance.Font;
+    font.setBold(true);
+    if (!m_compactPanel)
+        font.setPointSizeF(font.pointSizeF() + 3);
+    for (QLabel *label : {m_lDate, m_lAdd, m_Label5, m_Label4, m_Label6})
+        label->setFont(font);
 }
 
 void TFClient::paintEvent(QPaintEvent *)

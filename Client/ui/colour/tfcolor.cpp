@@ -38,11 +38,10 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-// The previews stand on the window's colour, as the texts do on the board.
-void setPreviewBackground(QLabel *label, const QColor &windowColour)
+void setPreviewBackground(QLabel *label, const QColor &background)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, windowColour);
+    palette.setColor(QPalette::Window, background);
     label->setPalette(palette);
     label->setAutoFillBackground(true);
 }
@@ -93,6 +92,7 @@ TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> r
         m_trackBars[i]->setPageStep(255);
         m_trackBars[i]->setTickPosition(QSlider::NoTicks);
         m_trackBars[i]->setValue(starts[i]);
+        names[i]->setContentsMargins(6, 2, 6, 2); // in line with the preview labels above
         grid->addWidget(names[i], 7 + i, 0);
         grid->addWidget(m_trackBars[i], 7 + i, 1);
         if (values[i]) {
@@ -142,7 +142,7 @@ void TFColor::showEvent(QShowEvent *event)
     applyUserFont(this, m_look.Font);
     for (int i = 0; i < 5; ++i) {
         setTextColour(m_labels[i], *colourField(m_look, i));
-        setPreviewBackground(m_labels[i], m_look.FormColor);
+        setPreviewBackground(m_labels[i], m_board.backgroundColour());
     }
     m_labels[5]->setFont(m_look.Font);
     setTextColour(m_labels[5], m_look.FormColor);
@@ -165,7 +165,14 @@ void TFColor::write(const QString &name, const QString &value)
     m_context.core.settings().RegWrite(name, value, kFormStore);
 }
 
-void TFColor::apply() { m_board.SetAllObjColor(m_look); }
+void TFColor::apply()
+{
+    m_board.SetAllObjColor(m_look);
+    // The previews stand on what the board's texts stand on: its picture or its colour.
+    const QColor background = m_board.backgroundColour();
+    for (int i = 0; i < 5; ++i)
+        setPreviewBackground(m_labels[i], background);
+}
 
 void TFColor::openColourDialog(int button)
 {
@@ -213,8 +220,6 @@ void TFColor::chooseFont(const std::optional<QFont> &font, const QColor &colour)
         m_look.Font = *font;
         m_labels[5]->setFont(*font);
         m_look.FormColor = colour;
-        for (int i = 0; i < 5; ++i)
-            setPreviewBackground(m_labels[i], colour);
         write(QStringLiteral("FormColor"), util::colorToText(colour));
         write(QStringLiteral("FormFont"), util::FontToString(*font));
         apply();
@@ -243,8 +248,8 @@ void TFColor::choosePicture(const QString &file)
         return;
     m_eFace->setText(name);
     write(QStringLiteral("Face"), name);
-    // The board finds user files below the data folder; the picture lives in its Pic folder.
-    m_look.Face = QStringLiteral("Pic/") + name;
+    m_look.Face = name;
+    m_look.FaceFile = m_context.core.paths().pictureFile(name);
     apply();
 }
 

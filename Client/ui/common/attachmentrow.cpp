@@ -49,6 +49,13 @@ void AttachmentRow::clear()
     m_name->setText(m_core.text(506));
 }
 
+void AttachmentRow::setAttachment(const QString &trueFileName, const QString &fileName)
+{
+    m_trueFileName = trueFileName;
+    m_fileName = fileName;
+    m_name->setText(trueFileName.isEmpty() ? m_core.text(506) : trueFileName);
+}
+
 void AttachmentRow::chooseFile()
 {
     const QString title = m_core.text(113);

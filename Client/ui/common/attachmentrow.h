@@ -25,6 +25,10 @@ public:
     QString fileName() const { return m_fileName; }         // name in the file store
     bool isUploading() const { return m_uploading; }
     void clear();
+    // Shows the attachment a record already has; an upload replaces it.
+    void setAttachment(const QString &trueFileName, const QString &fileName);
+    QPushButton *button() const { return m_button; }
+    QLabel *nameLabel() const { return m_name; }
 
     // Uploads a file as the button's file dialog does after the choice.
     bool attach(const QString &localPath);

@@ -43,6 +43,7 @@ ResultList::ResultList(QWidget *parent)
     m_view->setUniformRowHeights(true);
     m_view->header()->setSectionsClickable(true);
     m_view->header()->setSortIndicatorShown(true);
+    m_view->header()->setSortIndicator(-1, Qt::AscendingOrder); // arrival order until a column is chosen
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

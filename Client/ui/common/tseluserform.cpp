@@ -74,7 +74,9 @@ TSelUserForm::TSelUserForm(ClientCore &core, QWidget *parent)
     setWindowTitle(core.text(90));
     m_view->setHeaderHidden(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont font(core.text(126));
+    // The windows' own sans family (the skin's), with the CJK face for Chinese names it lacks.
+    QFont font = m_view->font();
+    font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSize(9);
     m_view->setItemDelegate(new PickerDelegate(font, m_view));
 

@@ -4,6 +4,7 @@
 #include "clientcore.h"
 #include "messagebox.h"
 #include "sendqueue.h"
+#include "textlimits.h"
 #include "tseluserform.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,7 @@ TFSendMsg::TFSendMsg(ClientCore &core, QWidget *parent)
     , m_content(new QPlainTextEdit)
     , m_send(new QPushButton(core.text(270)))
     , m_attachment(new AttachmentRow(core, u'm'))
-    , m_queue(new SendQueue([&core](const TCBMsg &record) { return core.sendMsg(record); }, this))
+    , m_queue(new SendQueue([this](int index) { return m_core.sendMsg(m_records[index]); }, this))
 {
     setWindowTitle(core.text(500));
     m_audience->addButton(m_everybody, Everybody);
@@ -75,12 +76,8 @@ TFSendMsg::TFSendMsg(ClientCore &core, QWidget *parent)
     connect(m_audience, &QButtonGroup::idClicked, this, &TFSendMsg::chooseAudience);
     connect(m_pick, &QPushButton::clicked, this, &TFSendMsg::bsSkinButton1Click);
     connect(m_send, &QPushButton::clicked, this, &TFSendMsg::bsSendClick);
-    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString fitted = fitBytes(text, kTitleBytes);
-        if (fitted != text)
-            m_title->setText(fitted);
-    });
-    connect(m_content, &QPlainTextEdit::textChanged, this, &TFSendMsg::limitContent);
+    common::limitToBytes(m_title, kTitleBytes);
+    common::limitToBytes(m_content, kContentBytes);
     connect(m_queue, &SendQueue::finished, this, &QDialog::accept);
     connect(m_queue, &SendQueue::failed, this, &TFSendMsg::sendFailed);
 }
@@ -127,17 +124,6 @@ void TFSendMsg::bsSkinButton1Click()
     picker->open();
 }
 
-void TFSendMsg::limitContent()
-{
-    const QString text = m_content->toPlainText();
-    const QString fitted = fitBytes(text, kContentBytes);
-    if (fitted == text)
-        return;
-    const QSignalBlocker block(m_content);
-    m_content->setPlainText(fitted);
-    m_content->moveCursor(QTextCursor::End);
-}
-
 void TFSendMsg::tell(int textNumber)
 {
     emit told(textNumber);
@@ -165,7 +151,8 @@ void TFSendMsg::bsSendClick()
         return;
     }
     m_send->setEnabled(false);
-    m_queue->start(messageRecords(m_draft, me->Name.text(), QDateTime::currentDateTime()), pauseAfter(m_draft));
+    m_records = messageRecords(m_draft, me->Name.text(), QDateTime::currentDateTime());
+    m_queue->start(int(m_records.size()), pauseAfter(m_draft));
 }
 
 void TFSendMsg::sendFailed(int sent)

@@ -48,7 +48,6 @@ signals:
 
 private:
     void tell(int textNumber);
-    void limitContent();
     void sendFailed(int sent);
 
     ClientCore &m_core;
@@ -65,5 +64,6 @@ private:
     QPlainTextEdit *m_content;
     QPushButton *m_send;
     AttachmentRow *m_attachment;
+    QVector<TCBMsg> m_records; // what the queue is sending
     messages::SendQueue *m_queue;
 };

@@ -1,6 +1,7 @@
 #include "tchangenameandpasswordform.h"
 
 #include "clientcore.h"
+#include "clientstore.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -52,11 +53,15 @@ TChangeNameAndPasswordForm::TChangeNameAndPasswordForm(DialogContext context, QW
     connect(m_ok, &QPushButton::clicked, this, &TChangeNameAndPasswordForm::BTOKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_wait, &settingsdialog::AccountChangeWait::confirmed, this, &TChangeNameAndPasswordForm::confirmed);
-    connect(&m_wait, &settingsdialog::AccountChangeWait::timedOut, this, [this] { failed(145, 124); });
+    connect(&m_wait, &settingsdialog::AccountChangeWait::timedOut, this, [this] {
+        showMyName(m_previousName);
+        failed(145, 124);
+    });
     // A logout ends the wait: no confirmation can come any more.
     connect(&m_context.core, &ClientCore::loggedOut, this, [this] {
         if (m_wait.isWaiting()) {
             m_wait.cancel();
+            showMyName(m_previousName);
             failed(141, 124);
         }
     });
@@ -100,7 +105,22 @@ void TChangeNameAndPasswordForm::BTOKClick()
         failed(141, 113);
         return;
     }
+    // The own name shows text 143 until the server's confirmation brings the new one, so an
+    // unchanged name never passes for a confirmation.
+    m_previousName = m_context.core.Me()->Name.text();
+    showMyName(m_context.text(143));
     m_wait.start(name);
+}
+
+void TChangeNameAndPasswordForm::showMyName(const QString &name)
+{
+    const Employee *me = m_context.core.Me();
+    if (!me)
+        return;
+    TCBNameAndPasswordChanged record{};
+    record.ID = me->ID;
+    record.Name.set(name);
+    m_context.core.store().ProcessCBNameAndPasswordChanged(record);
 }
 
 void TChangeNameAndPasswordForm::setBusy(bool busy)

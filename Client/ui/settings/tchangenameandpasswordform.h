@@ -34,6 +34,7 @@ private:
     void confirmed();
     void failed(int textNumber, int titleNumber);
     void setBusy(bool busy);
+    void showMyName(const QString &name);
 
     DialogContext m_context;
     QLineEdit *m_name;
@@ -45,5 +46,6 @@ private:
     QPushButton *m_cancel;
     QList<QPair<QLabel *, int>> m_labels;
     QString m_newPassword;
+    QString m_previousName;
     settingsdialog::AccountChangeWait m_wait;
 };

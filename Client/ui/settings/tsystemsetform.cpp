@@ -3,6 +3,7 @@
 #include "autostart.h"
 #include "clientcore.h"
 #include "eventsound.h"
+#include "pathfield.h"
 #include "skinapply.h"
 #include "skinlist.h"
 #include "usercopy.h"
@@ -128,9 +129,8 @@ QWidget *TSystemSetForm::buildAlertPage()
     // Changed by its up-down buttons only.
     m_msgTime->findChild<QLineEdit *>()->setReadOnly(true);
     connect(m_msgTime, &QSpinBox::valueChanged, this, &TSystemSetForm::msgTimeChanged);
-    m_sound = new QLineEdit(page);
+    m_sound = new PathField(page);
     m_sound->setObjectName(QStringLiteral("EDSound"));
-    m_sound->setReadOnly(true);
     m_soundFolder = new QToolButton(page);
     m_soundFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_soundPlay = new QToolButton(page);
@@ -150,7 +150,7 @@ QWidget *TSystemSetForm::buildAlertPage()
     connect(m_dontPlaySound, &QCheckBox::toggled, this, &TSystemSetForm::soundControlsFollow);
     connect(m_soundFolder, &QToolButton::clicked, this, &TSystemSetForm::chooseSound);
     connect(m_soundPlay, &QToolButton::clicked, this, [this] {
-        util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->text()));
+        util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->path()));
     });
     return page;
 }
@@ -239,7 +239,7 @@ SettingsForm TSystemSetForm::form() const
     form.proxyUsername = m_proxyUser->text();
     form.proxyPassword = m_proxyPassword->text();
     form.autoStart = m_autoStart->isChecked();
-    form.soundFile = m_sound->text();
+    form.soundFile = m_sound->path();
     form.dontPlaySound = m_dontPlaySound->isChecked();
     form.autoConnectInterval = m_interval->text();
     form.dontAutoConnect = m_dontAutoConnect->isChecked();
@@ -258,7 +258,7 @@ void TSystemSetForm::setForm(const SettingsForm &form)
     m_proxyUser->setText(form.proxyUsername);
     m_proxyPassword->setText(form.proxyPassword);
     m_autoStart->setChecked(form.autoStart);
-    m_sound->setText(form.soundFile);
+    m_sound->setPath(form.soundFile);
     m_dontPlaySound->setChecked(form.dontPlaySound);
     soundControlsFollow();
     m_interval->setText(form.autoConnectInterval);
@@ -299,7 +299,7 @@ void TSystemSetForm::chooseSound()
         const QString folder = m_context.core.paths().SoundPath;
         const QString name = settingsdialog::copyIntoFolder(file, folder);
         if (!name.isEmpty())
-            m_sound->setText(folder + u'/' + name);
+            m_sound->setPath(folder + u'/' + name);
     });
     dialog->open();
 }

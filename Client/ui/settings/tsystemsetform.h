@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class PathField;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -68,7 +69,7 @@ private:
     QLineEdit *m_proxyUser = nullptr;
     QLineEdit *m_proxyPassword = nullptr;
     QSpinBox *m_msgTime = nullptr;
-    QLineEdit *m_sound = nullptr;
+    PathField *m_sound = nullptr;
     QToolButton *m_soundFolder = nullptr;
     QToolButton *m_soundPlay = nullptr;
     QCheckBox *m_dontPlaySound = nullptr;

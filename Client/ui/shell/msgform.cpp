@@ -47,7 +47,7 @@ TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &ico
     m_lblMsg->setText(text);
     m_lblMsg->setWordWrap(true);
     m_lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lblMsg->setGeometry(11, 52, 161, 62);
+    m_lblMsg->setGeometry(11, 46, 161, 75); // room for four lines: the alert of the day has them
     m_lblMsg->setStyleSheet(QStringLiteral("color: #0b4f9c;"));
 
     m_Image1->setPixmap(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));

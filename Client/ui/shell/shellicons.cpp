@@ -1,20 +1,6 @@
 #include "shellicons.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
-
 namespace shell {
-
-QString clientFile(const QString &relative)
-{
-    if (relative.isEmpty())
-        return {};
-    const QString user = QStandardPaths::locate(QStandardPaths::AppDataLocation, relative);
-    if (!user.isEmpty())
-        return user;
-    const QString builtIn = QStringLiteral(":/client/") + relative;
-    return QFileInfo::exists(builtIn) ? builtIn : QString();
-}
 
 QPixmap trayStateIcon(int index) { return QPixmap(QStringLiteral(":/client/icons/tray%1.png").arg(index)); }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -31,6 +32,8 @@ public:
 
     void showBalloon(const QString &title, const QString &text, QSystemTrayIcon::MessageIcon icon, int seconds);
     void show() { m_tray.show(); }
+    // Where the icon sits on the screen; empty when the tray host does not say.
+    QRect geometry() const { return m_tray.geometry(); }
 
 signals:
     void CoolTrayIconDblClick();

@@ -80,7 +80,7 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
     board.FromID = me->ID;
     board.FromName.assign(me->LoginName);
     if (!withinReach(*me, board)) {
-        services::logRefusal(session, "skSendBoardMsg", QStringLiteral("audience %1 beyond the sender's reach").arg(board.ToList.text()));
+        services::logRefusal(session, skSendBoardMsg, QStringLiteral("audience %1 beyond the sender's reach").arg(board.ToList.text()));
         return;
     }
     const bool isNew = board.id == 0;
@@ -96,7 +96,7 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
         board = store.save(board, QDateTime::currentDateTime());
     });
     if (!allowed) {
-        services::logRefusal(session, "skSendBoardMsg", QStringLiteral("not the author of announcement %1").arg(board.id));
+        services::logRefusal(session, skSendBoardMsg, QStringLiteral("not the author of announcement %1").arg(board.id));
         return;
     }
     if (!isNew)
@@ -148,7 +148,7 @@ void BoardHandlers::boardInfo(Session &session, const TCBBoardSub &request) cons
         return;
     const BoardAudience audience{board->FromID, board->TypeID, board->ToList.text()};
     if (board->FromID != me->ID && !audience.includes(me->ID, me->BranchID)) {
-        services::logRefusal(session, "skBoardInfo", QStringLiteral("not in the audience of announcement %1").arg(request.id));
+        services::logRefusal(session, skBoardInfo, QStringLiteral("not in the audience of announcement %1").arg(request.id));
         return;
     }
     session.send(skBoardInfo, *board);
@@ -167,7 +167,7 @@ void BoardHandlers::delBoard(Session &session, const TCBBoardMSG &board) const
     if (!stored)
         return; // nothing to delete, nothing to pass on
     if (stored->fromId != me) {
-        services::logRefusal(session, "skDelBoard", QStringLiteral("not the author of announcement %1").arg(board.id));
+        services::logRefusal(session, skDelBoard, QStringLiteral("not the author of announcement %1").arg(board.id));
         return;
     }
     m_context.broadcast(frame(skDelBoard, board), UserTable::Order::LastToFirst, m_context.listPauseMs());

@@ -7,18 +7,15 @@
 #include "planlisthandlers.h"
 #include "sessionhandlers.h"
 
-#include "dbresult.h"
+#include "sessiondispatcher.h"
 
 namespace {
 
-// A login step that fails leaves the later steps to run.
-SessionDispatcher::SessionStep guarded(SessionDispatcher::SessionStep step)
+// A login step that fails is logged and leaves the later steps to run.
+SessionDispatcher::SessionStep guarded(const QString &name, SessionDispatcher::SessionStep step)
 {
-    return [step = std::move(step)](Session &session) {
-        try {
-            step(session);
-        } catch (const DbError &) {
-        }
+    return [name, step = std::move(step)](Session &session) {
+        runLogged(session, [&] { return name; }, [&] { step(session); });
     };
 }
 
@@ -33,10 +30,18 @@ void addCommandFamilies(SessionDispatcher &dispatcher, ServerContext &context)
     const MessageHandlers *messageDelivery = messages.get();
     const BoardHandlers *boardLists = boards.get();
 
-    dispatcher.addLoginStep(guarded([planLists](Session &session) { planLists->sendMonthSummary(session); }));
-    dispatcher.addLoginStep(guarded([planLists](Session &session) { planLists->sendCurrentMonth(session); }));
-    dispatcher.addLoginStep(guarded([messageDelivery](Session &session) { messageDelivery->deliverOwn(session); }));
-    dispatcher.addLoginStep(guarded([boardLists](Session &session) { boardLists->sendCurrent(session); }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month summary"), [planLists](Session &session) {
+        planLists->sendMonthSummary(session);
+    }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month plans"), [planLists](Session &session) {
+        planLists->sendCurrentMonth(session);
+    }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step stored messages"), [messageDelivery](Session &session) {
+        messageDelivery->deliverOwn(session);
+    }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step announcements"), [boardLists](Session &session) {
+        boardLists->sendCurrent(session);
+    }));
     dispatcher.setRedelivery([messageDelivery](Session &session) { messageDelivery->deliverOwn(session); });
 
     dispatcher.addFamily(std::make_unique<SessionHandlers>(context));

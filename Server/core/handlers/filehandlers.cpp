@@ -59,7 +59,7 @@ void FileHandlers::addFile(Session &session, TCBFile file) const
         file = fileRegister.save(file, QDateTime::currentDateTime());
     });
     if (!allowed) {
-        services::logRefusal(session, "skAddFile", QStringLiteral("not the sharer of file entry %1").arg(file.ID));
+        services::logRefusal(session, skAddFile, QStringLiteral("not the sharer of file entry %1").arg(file.ID));
         return;
     }
     session.send(skAddFile, file);
@@ -75,7 +75,7 @@ void FileHandlers::fileInfo(Session &session, const TCBFile &request) const
     TCBFile answer = request;
     if (stored) {
         if (stored->FromID != me->ID && !FileRegister::isSharedWith(*stored, me->ID, me->BranchID)) {
-            services::logRefusal(session, "skFileInfo", QStringLiteral("not in the audience of file entry %1").arg(request.ID));
+            services::logRefusal(session, skFileInfo, QStringLiteral("not in the audience of file entry %1").arg(request.ID));
             return;
         }
         // The line index is the asking client's own; it comes back as it went.
@@ -97,7 +97,7 @@ void FileHandlers::delFile(Session &session, const TCBFile &request) const
             fileRegister.remove(request.ID);
     });
     if (stored && stored->FromID != me) {
-        services::logRefusal(session, "skDelFile", QStringLiteral("not the sharer of file entry %1").arg(request.ID));
+        services::logRefusal(session, skDelFile, QStringLiteral("not the sharer of file entry %1").arg(request.ID));
         return;
     }
     // The client removes the stored file by these names, which its request leaves empty.

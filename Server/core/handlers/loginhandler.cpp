@@ -11,6 +11,7 @@
 #include "passwords.h"
 #include "serverlog.h"
 #include "texts.h"
+#include "userstore.h"
 
 #include <QThread>
 
@@ -168,7 +169,7 @@ void LoginHandler::rehash(Session &session, int userId, const QString &password)
 {
     const QString stored = passwords::hash(password);
     const DbResult result = session.context().runDatabase([&](DbContext &db) {
-        db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {stored, userId});
+        UserStore(db).setStoredPassword(userId, stored);
     }, DbAccess::Write);
     // When the database is away the login still stands; the next one tries again.
     if (result)

@@ -45,7 +45,7 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
     QString refusal;
     const std::optional<Recipients> recipients = recipientsFor(*me, message, &refusal);
     if (!recipients) {
-        services::logRefusal(session, "skSendMsg", refusal);
+        services::logRefusal(session, skSendMsg, refusal);
         return;
     }
     message.FromObj = me->Name;
@@ -104,5 +104,5 @@ void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
             store.removeFor(request.id, me);
     });
     if (recipient && *recipient != me)
-        services::logRefusal(session, "skDelMsg", QStringLiteral("message %1 is not stored for the sender").arg(request.id));
+        services::logRefusal(session, skDelMsg, QStringLiteral("message %1 is not stored for the sender").arg(request.id));
 }

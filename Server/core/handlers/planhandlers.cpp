@@ -65,7 +65,7 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     if (!me)
         return;
     if (const QString problem = planfields::newPlanProblem(plan); !problem.isEmpty()) {
-        services::logRefusal(session, "skSendPlan", problem);
+        services::logRefusal(session, skSendPlan, problem);
         return;
     }
     TCBPlan &head = plan.CBPlan;
@@ -73,12 +73,12 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     head.FromName.assign(me->LoginName);
     const std::optional<Employee> assignee = m_context.users().byId(head.ToID);
     if (!assignee) {
-        services::logRefusal(session, "skSendPlan", QStringLiteral("assignee %1 is not a user").arg(head.ToID));
+        services::logRefusal(session, skSendPlan, QStringLiteral("assignee %1 is not a user").arg(head.ToID));
         return;
     }
     const PickerRights rights = PickerRights::forLevel(me->LevelID, me->BranchID, m_context.departments().all());
     if (!rights.allowsDepartment(assignee->BranchID)) {
-        services::logRefusal(session, "skSendPlan", QStringLiteral("assignee %1 is beyond the sender's level").arg(head.ToID));
+        services::logRefusal(session, skSendPlan, QStringLiteral("assignee %1 is beyond the sender's level").arg(head.ToID));
         return;
     }
 
@@ -106,7 +106,7 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
 void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
 {
     if (const QString problem = planfields::progressProblem(plan); !problem.isEmpty()) {
-        services::logRefusal(session, "skUpdatePlan", problem);
+        services::logRefusal(session, skUpdatePlan, problem);
         return;
     }
     const std::optional<Employee> me = session.actingUser();
@@ -127,7 +127,7 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
             storeNotice(db, noticeOf(*me, head.FromID, planmessages::ProgressNotice, headlineOf(plan)));
     });
     if (!allowed) {
-        services::logRefusal(session, "skUpdatePlan", QStringLiteral("not the assignee of plan %1").arg(id));
+        services::logRefusal(session, skUpdatePlan, QStringLiteral("not the assignee of plan %1").arg(id));
         return;
     }
     const TCBPlan headline = headlineOf(plan);
@@ -148,7 +148,7 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
 void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
 {
     if (const QString problem = planfields::commentProblem(plan); !problem.isEmpty()) {
-        services::logRefusal(session, "skRePlan", problem);
+        services::logRefusal(session, skRePlan, problem);
         return;
     }
     const int me = session.actingUserId();
@@ -168,7 +168,7 @@ void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
             assignee.reset();
     });
     if (!parties || parties->fromId != me) {
-        services::logRefusal(session, "skRePlan", QStringLiteral("not the publisher of plan %1").arg(id));
+        services::logRefusal(session, skRePlan, QStringLiteral("not the publisher of plan %1").arg(id));
         return;
     }
     if (assignee && services::isOnline(*assignee))
@@ -185,7 +185,7 @@ void PlanHandlers::planInfo(Session &session, const TCBPlan &request) const
     services::runDatabase(m_context, [&](DbContext &db) { found = PlanStore(db).read(request.id, answer); });
     const int me = session.actingUserId();
     if (found && answer.CBPlan.ToID != me && answer.CBPlan.FromID != me) {
-        services::logRefusal(session, "skPlanInfo", QStringLiteral("not a party of plan %1").arg(request.id));
+        services::logRefusal(session, skPlanInfo, QStringLiteral("not a party of plan %1").arg(request.id));
         return;
     }
     session.send(skPlanInfo, answer);
@@ -204,7 +204,7 @@ void PlanHandlers::delPlan(Session &session, const TCBPlan &request) const
     if (!parties)
         return; // nothing to delete, nothing to pass on
     if (parties->fromId != me) {
-        services::logRefusal(session, "skDelPlan", QStringLiteral("not the publisher of plan %1").arg(request.id));
+        services::logRefusal(session, skDelPlan, QStringLiteral("not the publisher of plan %1").arg(request.id));
         return;
     }
     const std::optional<Employee> assignee = m_context.users().byId(parties->toId);

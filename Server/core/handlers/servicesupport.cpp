@@ -6,6 +6,8 @@
 #include "session.h"
 #include "usertable.h"
 
+#include "commandtable.h"
+
 namespace services {
 
 namespace {
@@ -34,13 +36,13 @@ bool isOnline(const Employee &user)
     return user.State.bytes() != UserTable::kStop;
 }
 
-void logRefusal(const Session &session, const char *command, const QString &reason)
+void logRefusal(const Session &session, std::uint8_t command, const QString &reason)
 {
     int suppressed = 0;
     if (session.connection() && !session.connection()->takeRefusalLine(&suppressed))
         return;
     QString line = QStringLiteral("Refused %1 from user %2: %3")
-                       .arg(QLatin1StringView(command))
+                       .arg(commandName(command))
                        .arg(session.actingUserId())
                        .arg(reason);
     if (suppressed > 0)

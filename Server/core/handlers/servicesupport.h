@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class ServerContext;
 class Session;
 
@@ -21,6 +23,6 @@ void writeDatabase(const ServerContext &context, const DbOperation &op);
 bool isOnline(const Employee &user);
 
 // A request that the sender may not make gets no answer; the log keeps who tried what.
-void logRefusal(const Session &session, const char *command, const QString &reason);
+void logRefusal(const Session &session, std::uint8_t command, const QString &reason);
 
 } // namespace services

@@ -4,6 +4,7 @@
 #include "session.h"
 
 #include "passwords.h"
+#include "userstore.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
     const bool keepPassword = isBlank(change.Password.bytes());
     const QString stored = keepPassword ? QString() : passwords::hash(change.Password.text());
     const DbResult result = m_context.runDatabase([&](DbContext &db) {
-        QSqlQuery found = db.exec(QStringLiteral("SELECT UserID FROM TUser WHERE UserID=?"), {userId});
-        if (!found.next())
+        UserStore users(db);
+        if (!users.exists(userId))
             throw DbError(QStringLiteral("Record Not Found"));
         if (keepPassword)
-            db.exec(QStringLiteral("UPDATE TUser SET UserName=? WHERE UserID=?"), {name, userId});
+            users.rename(userId, name);
         else
-            db.exec(QStringLiteral("UPDATE TUser SET UserName=?, Psw=? WHERE UserID=?"), {name, stored, userId});
+            users.renameAndSetPassword(userId, name, stored);
     }, DbAccess::Write);
     if (!result)
         return;

@@ -127,11 +127,29 @@ TEST_F(MonthBoardModel, OpenPlansNewestFirstDonePlansLast)
 TEST_F(MonthBoardModel, PriorityNamesFollowTheTime)
 {
     const QString names[] = {QString(), QStringLiteral("普通"), QStringLiteral("较急"), QStringLiteral("紧急")};
+    const QString english[] = {QString(), QStringLiteral(" Normal"), QStringLiteral(" High"), QStringLiteral(" Urgent")};
     for (int priority = 0; priority < 4; ++priority) {
         TCBPlan p = plan(priority + 1, 17, 0);
         p.priority = priority;
-        EXPECT_EQ(planNodeText(p, texts::SimplifiedChinese), QStringLiteral("张三:plan %1(10:30:00)").arg(priority + 1) + names[priority]);
+        const QString node = QStringLiteral("张三:plan %1(10:30:00)").arg(priority + 1);
+        EXPECT_EQ(planNodeText(p, texts::SimplifiedChinese), node + names[priority]);
+        EXPECT_EQ(planNodeText(p, texts::English), node + english[priority]);
     }
+}
+
+TEST_F(MonthBoardModel, AlertTitleOfTheDayInEachLanguage)
+{
+    struct Case {
+        int base;
+        int status;
+        const char16_t *title;
+    };
+    const Case cases[] = {
+        {texts::SimplifiedChinese, 0, u"今天待办"}, {texts::SimplifiedChinese, 1, u"今天正办"},
+        {texts::English, 0, u"Today WillDo"},      {texts::English, 1, u"Today Doing"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(todayAlertTitle(plan(1, 15, c.status), c.base), QString::fromUtf16(c.title)) << c.base << c.status;
 }
 
 TEST_F(MonthBoardModel, UpdatedHeadlinesKeepTheirPlaceOrMove)

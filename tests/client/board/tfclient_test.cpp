@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QRubberBand>
 #include <QTest>
 
 namespace {
@@ -118,4 +122,68 @@ TEST_F(MonthBoardWindow, FullScreenCellAndBack)
     popFile.action(QStringLiteral("N13"))->trigger();
     EXPECT_TRUE(window->cellView(1)->isVisible());
     EXPECT_EQ(today->width(), 104);
+}
+
+TEST_F(MonthBoardWindow, CloseShrinksTowardsTheTrayAndHides)
+{
+    const QRect tray(1200, 0, 24, 24);
+    window->closeEndsProgram = [] { return false; };
+    window->trayArea = [tray] { return tray; };
+    const QRect shown = window->frameGeometry();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    QPointer<QPropertyAnimation> zoom;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *frame = qobject_cast<QRubberBand *>(top))
+            zoom = frame->findChild<QPropertyAnimation *>();
+    }
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->startValue().toRect(), shown);
+    EXPECT_EQ(zoom->endValue().toRect(), tray);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoom.isNull(); }));
+}
+
+TEST_F(MonthBoardWindow, BackgroundColourIsThePicturesOrTheWindowColour)
+{
+    // The default picture is a dark slate, far from the bright default window colour.
+    BoardAppearance look = window->appearance();
+    const QColor shown = window->backgroundColour();
+    EXPECT_LT(shown.lightness(), 100);
+    EXPECT_NE(shown, look.FormColor);
+    look.Face.clear();
+    window->SetAllObjColor(look);
+    EXPECT_EQ(window->backgroundColour(), look.FormColor);
+}
+
+TEST(MonthBoardWindowAtStart, StoredSizeChoosesTheCaptionsBeforeTheWindowShows)
+{
+    board::MonthBoard model;
+    model.setClock([] { return kNow; });
+    shell::PopFile popFile;
+    TFClient window(model, popFile);
+    window.Language(texts::SimplifiedChinese);
+    for (const int width : {317, 750}) {
+        window.applyStoredSize(QSize(width, 575));
+        model.ClearAll();
+        model.CreateCapiton(kNow.date());
+        EXPECT_EQ(model.cell(4).caption->text, width == 317 ? QStringLiteral("1") : QStringLiteral("9月1日")) << width;
+    }
+}
+
+TEST_F(MonthBoardWindow, InformationPanelFitsFromTheSmallestBoardUp)
+{
+    for (const QSize size : {TFClient::kMinimumSize, QSize(317, 322), TFClient::kDesignSize}) {
+        window->resize(size);
+        QLabel *date = label("lDate");
+        QLabel *lunar = label("lRong");
+        const QWidget *panel = date->parentWidget();
+        const int dateTextBottom = date->y() + (date->height() + date->fontMetrics().height()) / 2;
+        const int textBottom = lunar->isVisible() ? lunar->geometry().bottom() : dateTextBottom;
+        for (const char *name : {"lAdd", "Label5", "Label4", "Label6"}) {
+            const QRect button = label(name)->geometry();
+            EXPECT_LE(textBottom, button.top()) << size.width() << name;
+            EXPECT_TRUE(panel->rect().contains(button)) << size.width() << name;
+        }
+        EXPECT_EQ(lunar->isVisible(), size == TFClient::kDesignSize) << size.width();
+    }
 }

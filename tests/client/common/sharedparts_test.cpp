@@ -1,4 +1,5 @@
 #include "inputbox.h"
+#include "pathfield.h"
 #include "resultlist.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,24 @@ TEST(InputBox, LimitsTheTextAndHandsItOverOnOk)
     edit->setText("开会中");
     static_cast<QDialog *>(box)->accept();
     EXPECT_EQ(answer, "开会中");
+}
+
+TEST(PathField, ALongPathLosesItsMiddleAndKeepsTheWholeAsValueAndTooltip)
+{
+    const QString path = QStringLiteral("/home/wang/.local/share/Vellum/Client/Sound/") + QString(40, u'x')
+        + QStringLiteral("/提醒铃声.wav");
+    PathField field;
+    field.setPath(path);
+    field.show();
+    for (const int width : {160, 900}) {
+        field.resize(width, field.sizeHint().height());
+        const bool fits = width == 900;
+        EXPECT_EQ(field.text() == path, fits) << width;
+        EXPECT_EQ(field.text().contains(QChar(0x2026)), !fits) << width;
+        EXPECT_TRUE(field.text().endsWith(fits ? QStringLiteral("提醒铃声.wav") : QStringLiteral(".wav"))) << width;
+        EXPECT_EQ(field.path(), path);
+        EXPECT_EQ(field.toolTip(), path);
+    }
 }
 
 TEST(ResultList, SortsWithTheFlipRuleAndExportsAndPrintsTheShownOrder)

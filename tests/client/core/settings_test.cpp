@@ -1,3 +1,4 @@
+#include "clientpaths.h"
 #include "clientsettings.h"
 #include "coreclient.h"
 #include "descipher.h"
@@ -126,6 +127,29 @@ TEST(ClientSettingsLanguage, SetIniInTheUserFolderWinsOverTheProgramFolder)
     EXPECT_EQ(settings::chooseLanguage(user.path(), program.path()), 40000);
     write(user, "0");
     EXPECT_EQ(settings::chooseLanguage(user.path(), program.path()), 30000);
+}
+
+// The background picture is the user's copy in the Pic folder; a file of that name elsewhere in
+// the data folder is not it, and a folder in the setting never leads out of Pic.
+TEST(ClientPathsPicture, TheUsersCopyLivesInThePicFolder)
+{
+    QTemporaryDir data;
+    const ClientPaths paths = ClientPaths::under(data.path(), data.filePath(QStringLiteral("program")));
+    ASSERT_TRUE(QDir().mkpath(paths.PicPath));
+    for (const QString &file : {paths.PicPath + QStringLiteral("/mine.png"), paths.ApplicationPath + QStringLiteral("root.png")}) {
+        QFile picture(file);
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    }
+    const QString copy = QDir(paths.PicPath).filePath(QStringLiteral("mine.png"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("mine.png"), copy},
+        {QStringLiteral("../Pic/mine.png"), copy},
+        {QStringLiteral("root.png"), QString()},
+        {QStringLiteral("missing.jpg"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &[face, found] : cases)
+        EXPECT_EQ(paths.pictureFile(face), found) << face.toStdString();
 }
 
 } // namespace

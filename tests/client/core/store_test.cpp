@@ -202,6 +202,7 @@ TEST(ClientStore, HeadlinesPopUpOnlyWhenNewerThanTwoDays)
     headline(1, now.addDays(-2));
     headline(2, now.addDays(-1));
     headline(3, now.addDays(5));
+    headline(2, now.addDays(-1)); // passed on and listed at login both
     ASSERT_EQ(alerts.count(), 2);
     const AlertRequest first = alerts.at(0).at(0).value<AlertRequest>();
     EXPECT_EQ(first.title, texts::text(kChinese, 164));

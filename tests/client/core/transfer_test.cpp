@@ -74,6 +74,22 @@ TEST_F(FileTransferTest, UploadAndDownloadThroughTheFileStoreWithProgress)
     EXPECT_EQ(readAll(target), content);
 }
 
+// Each operation logs in to the file store: the first one of a session says so while it waits,
+// later ones do not.
+TEST_F(FileTransferTest, TheFirstOperationOfASessionSaysTheStoreIsLoggingIn)
+{
+    const Balloon loggingIn{client->text(510), client->text(508), BalloonIcon::Information, 10};
+    const QString source = local.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(writeFile(source, "abc"));
+    QSignalSpy done(&client.core(), &ClientCore::transferFinished);
+    ASSERT_TRUE(client->uploadFile(source, QStringLiteral("20261213093000124p")));
+    EXPECT_EQ(client.balloons.count(loggingIn), 1);
+    ASSERT_TRUE(finish(done, 1));
+    ASSERT_TRUE(client->uploadFile(source, QStringLiteral("20261213093000125p")));
+    ASSERT_TRUE(finish(done, 2));
+    EXPECT_EQ(client.balloons.count(loggingIn), 1);
+}
+
 // A download that fails leaves the file that was there, and nothing else, in the folder.
 TEST_F(FileTransferTest, AFailedDownloadKeepsTheOldFile)
 {

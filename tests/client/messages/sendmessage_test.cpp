@@ -92,20 +92,20 @@ TEST(SendMsgQueue, SendsEveryRecordWithPausesAndStopsAtAFailure)
 {
     for (const int failAt : {-1, 0, 2}) {
         QVector<int> sent;
-        SendQueue queue([&](const TCBMsg &record) {
+        const QVector<TCBMsg> records = messageRecords(draft(Persons, {7, 8, 9}, "a", "t"), "s", QDateTime::currentDateTime());
+        SendQueue queue([&](int index) {
             if (sent.size() == failAt)
                 return false;
-            sent.append(record.toObj);
+            sent.append(records[index].toObj);
             return true;
         });
         bool finished = false;
         int failedAfter = -1;
         QObject::connect(&queue, &SendQueue::finished, [&] { finished = true; });
         QObject::connect(&queue, &SendQueue::failed, [&](int n) { failedAfter = n; });
-        const QVector<TCBMsg> records = messageRecords(draft(Persons, {7, 8, 9}, "a", "t"), "s", QDateTime::currentDateTime());
         QElapsedTimer clock;
         clock.start();
-        queue.start(records, 30);
+        queue.start(int(records.size()), 30);
         EXPECT_EQ(sent.size(), failAt == 0 ? 0 : 1) << "the first record goes at once";
         while (queue.isRunning() && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{"KeyMissing", "[AutoConnect]\r\nOther=1\r\n\r\n[UserInfo]\r\nServerFtp=\xBF\xAA",
                      "[AutoConnect]\r\nOther=1\r\nInterval=5\r\n\r\n[UserInfo]\r\nServerFtp=\xBF\xAA"},
         IntervalCase{"SectionMissing", "[UserInfo]\nServerFtp=\xBF\xAA", "[UserInfo]\nServerFtp=\xBF\xAA\n[AutoConnect]\nInterval=5\n"},
-        IntervalCase{"EmptyFile", "", "[AutoConnect]\r\nInterval=5\r\n"}),
+        IntervalCase{"EmptyFile", "", "[AutoConnect]\r\nInterval=5\r\n"},
+        IntervalCase{"SectionMissingAfterALoneCarriageReturn", "[UserInfo]\r\nServerFtp=x\r",
+                     "[UserInfo]\r\nServerFtp=x\r\n[AutoConnect]\r\nInterval=5\r\n"},
+        IntervalCase{"KeyMissingBeforeALoneCarriageReturn", "[AutoConnect]\r\nOther=1\r",
+                     "[AutoConnect]\r\nOther=1\r\nInterval=5\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

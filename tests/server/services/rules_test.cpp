@@ -86,17 +86,29 @@ TEST(PlanMessages, NoticeCarriesThePlanAndTheSystemSender)
 
 TEST(PlanMessages, MonthSummaryTextsInEachLanguage)
 {
+    // Chinese and Japanese run the parts together; English separates them.
+    struct Case {
+        int language;
+        int month;
+        const char16_t *title;
+        const char16_t *content;
+        const char16_t *sender;
+    };
+    const Case cases[] = {
+        {10000, 5, u"5月份工作状态统计", u"待办:3正办:1办完:4暂停件数:0合计件数:8", u"系统"},
+        {30000, 5, u"5月份工作狀態統計", u"待辦:3正辦:1辦完:4暫停件數:0合計件數:8", u"系統"},
+        {20000, 12, u"12 Month Plan Status Report", u"WillDo:3, Doing:1, Done:4, Hold:0, Total:8", u"System"},
+    };
     const planmessages::MonthCounts counts{3, 1, 4, 0, 8};
-    const QDateTime now = QDateTime::currentDateTime();
-    const TCBMsg zh = planmessages::monthSummary(10000, 7, 5, counts, now);
-    EXPECT_EQ(zh.Title.text(), QStringLiteral("5月份工作状态统计"));
-    EXPECT_EQ(zh.Content.text(), QStringLiteral("待办:3正办:1办完:4暂停件数:0合计件数:8"));
-    EXPECT_EQ(zh.TypeID, -1);
-    EXPECT_EQ(zh.toObj, 7);
-    const TCBMsg en = planmessages::monthSummary(20000, 7, 12, counts, now);
-    EXPECT_EQ(en.Title.text(), QStringLiteral("12MonthPlan Status Report"));
-    EXPECT_EQ(en.Content.text(), QStringLiteral("WillDo:3Doing:1Done:4Hold:0Total:8"));
-    EXPECT_EQ(en.FromObj.text(), QStringLiteral("System"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        const TCBMsg message = planmessages::monthSummary(c.language, 7, c.month, counts, QDateTime::currentDateTime());
+        EXPECT_EQ(message.Title.text(), QString::fromUtf16(c.title));
+        EXPECT_EQ(message.Content.text(), QString::fromUtf16(c.content));
+        EXPECT_EQ(message.FromObj.text(), QString::fromUtf16(c.sender));
+        EXPECT_EQ(message.TypeID, -1);
+        EXPECT_EQ(message.toObj, 7);
+    }
 }
 
 } // namespace

@@ -55,3 +55,9 @@ bool CoreClient::loginAndWait(int limitMs)
     m_core->SendIdentity();
     return waitForState(SessionState::LoggedIn, limitMs);
 }
+
+void CoreClient::useEnvironment()
+{
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+}

@@ -36,6 +36,10 @@ public:
     void useServer(quint16 port, const QString &code, const QString &password, bool remember = true);
     void useProxy(TProxyCategory category, int port, const QString &user = {}, const QString &password = {});
 
+    // Points the process's XDG_CONFIG_HOME and XDG_DATA_HOME at this client's folders, for code
+    // that finds its files there (auto-start entry, standard locations).
+    void useEnvironment();
+
     bool loginAndWait(int limitMs = 15000);
     bool waitForState(SessionState state, int limitMs = 15000);
 

@@ -13,7 +13,7 @@ class OrgServer
 {
 public:
     // Null, with the reason, when it cannot run.
-    static std::unique_ptr<OrgServer> start(QString *why);
+    static std::unique_ptr<OrgServer> start(QString *why, const TestServer::Options &options = {});
 
     quint16 port() const { return m_server->port(); }
     quint16 ftpPort() const { return quint16(m_server->config().FtpPort); }

@@ -27,10 +27,10 @@ int OrgServer::id(const QString &code)
     return 0;
 }
 
-std::unique_ptr<OrgServer> OrgServer::start(QString *why)
+std::unique_ptr<OrgServer> OrgServer::start(QString *why, const TestServer::Options &options)
 {
     std::unique_ptr<OrgServer> org(new OrgServer);
-    org->m_server = TestServer::create(TestServer::Options{}, why);
+    org->m_server = TestServer::create(options, why);
     if (!org->m_server)
         return nullptr;
     if (!org->m_server->database().prepareSchema()) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QFont>
+
+#include <functional>
+
+class ClientCore;
+
+namespace shell {
+class WindowOpeners;
+}
+
+// Registers the announcement editor (new from the menu, existing when the server sends one),
+// the announcement query and its result windows, and opens them on the core's answers. Each
+// window takes the user's font (when given) as it opens.
+void registerAnnouncementWindows(shell::WindowOpeners &openers, ClientCore &core, std::function<QFont()> userFont = {});

@@ -1,0 +1,54 @@
+#include "planwindows.h"
+
+#include "clientcore.h"
+#include "messagebox.h"
+#include "planeditor.h"
+#include "tfplan.h"
+#include "tfplanprint.h"
+#include "tfquery.h"
+#include "tfquerycon.h"
+#include "windowopeners.h"
+
+using namespace shell;
+
+namespace {
+// Windows opened by the server's answers rather than by a menu.
+const QString kPlanShown = QStringLiteral("TFPlan/existing");
+const QString kPlanPrint = QStringLiteral("TFPlanPrint");
+const QString kPlanStatus = QStringLiteral("TFPlanStatus");
+} // namespace
+
+void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
+{
+    openers.registerWindow(windows::TFPlan, Modality::Modal, Instances::Many,
+                           [&core](QWidget *parent, const QVariant &day) {
+                               return new TFPlan(core, plans::newPlan(), day.toDate(), parent);
+                           });
+    openers.registerWindow(kPlanShown, Modality::Modeless, Instances::Many,
+                           [&core](QWidget *parent, const QVariant &plan) {
+                               return new TFPlan(core, plan.value<TCBPlanAll>(), {}, parent);
+                           });
+    openers.registerWindow(windows::TFQuery, Modality::Modal, Instances::Single,
+                           [&core](QWidget *parent, const QVariant &) { return new TFQuery(core, parent); });
+    openers.registerWindow(windows::TFQueryCon, Modality::Modal, Instances::Single,
+                           [&core](QWidget *parent, const QVariant &) { return new TFQueryCon(core, parent); });
+    openers.registerWindow(kPlanPrint, Modality::Modeless, Instances::Many, [&core](QWidget *parent, const QVariant &set) {
+        return new TFPlanPrint(core, set.value<QSharedPointer<PlanResultSet>>(), parent);
+    });
+    openers.registerWindow(kPlanStatus, Modality::Modeless, Instances::Many, [&core](QWidget *parent, const QVariant &set) {
+        return new TFPlanStatus(core, set.value<QSharedPointer<StatusResultSet>>(), parent);
+    });
+
+    QObject::connect(&core, &ClientCore::planInfoReceived, &openers, [&openers, &core](const TCBPlanAll &plan) {
+        if (plans::isGone(plan))
+            common::showMessage(nullptr, core.text(113), core.text(plans::kPlanGoneText));
+        else
+            openers.open(kPlanShown, QVariant::fromValue(plan));
+    });
+    QObject::connect(&core, &ClientCore::planResultsReady, &openers, [&openers](QSharedPointer<PlanResultSet> set) {
+        openers.open(kPlanPrint, QVariant::fromValue(set));
+    });
+    QObject::connect(&core, &ClientCore::statusResultsReady, &openers, [&openers](QSharedPointer<StatusResultSet> set) {
+        openers.open(kPlanStatus, QVariant::fromValue(set));
+    });
+}
