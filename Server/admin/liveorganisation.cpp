@@ -45,8 +45,8 @@ DbResult LiveOrganisation::reload()
         kept.insert(entry.record.ID);
     QVector<int> gone;
     for (const OnlineUser &online : m_context.users().onlineUsers(UserTable::Order::TableOrder)) {
-        if (!kept.contains(online.record.ID))
-            gone.append(online.record.ID);
+        if (!kept.contains(online.id))
+            gone.append(online.id);
     }
     endSessions(gone);
     std::move(organisation).install(m_context);

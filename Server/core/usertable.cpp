@@ -10,9 +10,10 @@ const QByteArray UserTable::kOnline = QByteArrayLiteral("Online");
 
 namespace {
 
+// Asked for every user under the lock: compares in place, without a copy.
 bool isOnline(const Employee &record)
 {
-    return record.State.bytes() != UserTable::kStop;
+    return QByteArrayView(record.State.data, record.State.size()) != UserTable::kStop;
 }
 
 void setPeer(Employee &record, const ClientConnection &connection)
@@ -124,13 +125,19 @@ QVector<Employee> UserTable::copyRange(int from, int maxCount) const
     return records;
 }
 
+bool UserTable::isReachable(const UserEntry &entry)
+{
+    return isOnline(entry.record) && entry.connection && entry.connection->isConnected();
+}
+
 QVector<OnlineUser> UserTable::onlineUsers(Order order) const
 {
     QVector<OnlineUser> users;
     QMutexLocker locker(&m_lock);
+    users.reserve(m_entries.size());
     for (const UserEntry &entry : m_entries) {
-        if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
-            users.append({entry.record, entry.connection});
+        if (isReachable(entry))
+            users.append({entry.record.ID, entry.record.BranchID, entry.connection});
     }
     if (order == Order::LastToFirst)
         std::reverse(users.begin(), users.end());
@@ -143,7 +150,7 @@ QVector<std::shared_ptr<ClientConnection>> UserTable::onlineConnections(Order or
     QMutexLocker locker(&m_lock);
     connections.reserve(m_entries.size());
     for (const UserEntry &entry : m_entries) {
-        if (isOnline(entry.record) && entry.connection && entry.connection->isConnected())
+        if (isReachable(entry))
             connections.append(entry.connection);
     }
     if (order == Order::LastToFirst)

@@ -20,9 +20,11 @@ struct UserEntry {
     std::shared_ptr<ClientConnection> connection; // set while online
 };
 
-// An online user and the connection to reach it, copied out of the table.
+// An online user and the connection to reach it, copied out of the table: just what choosing
+// the targets of a broadcast needs.
 struct OnlineUser {
-    Employee record;
+    int id = 0;
+    int branchId = 0;
     std::shared_ptr<ClientConnection> connection;
 };
 
@@ -96,6 +98,7 @@ private:
     const UserEntry *entryById(int userId) const;
     int indexOfConnection(const ClientConnection *connection) const;
     static void markOffline(UserEntry &entry);
+    static bool isReachable(const UserEntry &entry);
 
     mutable QMutex m_lock;
     QVector<UserEntry> m_entries;

@@ -4,6 +4,7 @@
 //   loginbench storm PORT CLIENTS SERVER_PID     1000 logins at once, memory per idle client
 //   loginbench single PORT DEPARTMENTS USERS LIST_PAUSE_MS
 //   loginbench mqtt PORT CLIENTS MESSAGES BYTES  retained messages that every subscriber gets
+#include "filelimit.h"
 #include "mqttpeer.h"
 #include "testclient.h"
 
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include <sys/epoll.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -52,24 +52,19 @@ long residentKiB(qint64 pid)
     return -1;
 }
 
-void raiseFileLimit()
-{
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 int prepare(const QString &folder, int departments, int users, int port, int listPauseMs)
 {
     QFile ini(TServerConfig::iniPath(folder));
     if (!ini.open(QIODevice::WriteOnly))
         return 1;
     ini.write(QStringLiteral("[DATABASE SERVER]\nDBType=4\n[SQLite]\nFileName=Tarnly.db\n[ServerInfo]\nServerPort=%1\n"
-                             "[UserInfo]\nFtpPort=%2\n[Tuning]\nListPauseMs=%3\nNamePauseMs=%3\n")
+                             "[UserInfo]\nFtpPort=%2\n[Tuning]\nListPauseMs=%3\nNamePauseMs=%3\n"
+                             // Every client comes from loopback; the storm outlasts the usual login time.
+                             "MaxConnections=%4\nMaxConnectionsPerAddress=%4\nLoginTimeoutSeconds=600\n")
                   .arg(port)
                   .arg(port + 1)
                   .arg(listPauseMs)
+                  .arg(users + 1)
                   .toUtf8());
     ini.close();
     const TServerConfig config = TServerConfig::load(TServerConfig::iniPath(folder));

@@ -15,7 +15,10 @@ departments=${DEPARTMENTS:-100}
 users=${USERS:-2000}
 runs=${RUNS:-3}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNLY_BENCH=ON -DTARNLY_TESTS=OFF >/dev/null
+# A build folder that exists keeps its configuration (it needs TARNLY_BENCH=ON).
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNLY_BENCH=ON -DTARNLY_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j2 --target loginbench Server >/dev/null
 bench=$build/bench/login/loginbench
 server=$build/Server/Server

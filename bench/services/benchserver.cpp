@@ -12,23 +12,12 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/resource.h>
-
 namespace {
 
 const QString kPassword = QStringLiteral("bench-pw");
 constexpr int kLoginThreads = 4;
 
 } // namespace
-
-void raiseFileLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 QString loadAverage()
 {
@@ -52,8 +41,12 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
     std::unique_ptr<BenchServer> server(new BenchServer);
     TestServer::Options options;
     options.engine = engine;
-    options.configure = [](TServerConfig &config) {
+    options.configure = [users](TServerConfig &config) {
         config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0 ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") : 4;
+        // Every client comes from loopback, and logging in a thousand of them takes a while.
+        config.MaxConnections = std::max(config.MaxConnections, users + 1);
+        config.MaxConnectionsPerAddress = config.MaxConnections;
+        config.LoginTimeoutSeconds = 600;
     };
     server->m_server = TestServer::create(options, error);
     if (!server->m_server)

@@ -34,9 +34,6 @@ private:
 // Reads what the server sent up to now (see readToPlanBarrier).
 QVector<Message> settle(TestClient &client);
 
-// Lets this process hold as many sockets as the system allows.
-void raiseFileLimit();
-
 // Percentile of a list of durations in milliseconds (p in 0..100).
 double percentile(QVector<double> values, double p);
 

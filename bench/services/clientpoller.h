@@ -1,29 +1,37 @@
 #pragma once
 
-#include "framing.h"
-
 #include <QVector>
 
 #include <functional>
-#include <poll.h>
 
-// Waits on many sockets at once and hands each readable one to a reader, until done() holds
-// or the time-out passes. False on time-out.
-template <typename Peer>
-bool pollUntil(const QVector<Peer *> &peers, int timeoutMs, const std::function<void(int index)> &read,
-               const std::function<bool()> &done)
+// Waits on many sockets at once and hands each readable one to a reader. One epoll set, made
+// once: polling a thousand sockets anew for every wake-up would cost the load program more
+// than the servers it measures.
+class ClientPoller
 {
-    QVector<pollfd> fds(peers.size());
-    for (qsizetype i = 0; i < peers.size(); ++i)
-        fds[i] = pollfd{peers[i]->descriptor(), POLLIN, 0};
-    while (!done()) {
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
-        if (ready <= 0)
-            return false;
-        for (qsizetype i = 0; i < fds.size(); ++i) {
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-                read(int(i));
-        }
+public:
+    template <typename Peer>
+    explicit ClientPoller(const QVector<Peer *> &peers)
+        : ClientPoller(descriptorsOf(peers))
+    {
     }
-    return true;
-}
+    explicit ClientPoller(const QVector<int> &descriptors);
+    ~ClientPoller();
+    ClientPoller(const ClientPoller &) = delete;
+    ClientPoller &operator=(const ClientPoller &) = delete;
+
+    // Reads until done() holds; false when nothing arrived for timeoutMs.
+    bool until(int timeoutMs, const std::function<void(int index)> &read, const std::function<bool()> &done);
+
+private:
+    template <typename Peer>
+    static QVector<int> descriptorsOf(const QVector<Peer *> &peers)
+    {
+        QVector<int> descriptors;
+        for (const Peer *peer : peers)
+            descriptors.append(peer->descriptor());
+        return descriptors;
+    }
+
+    int m_epoll = -1;
+};

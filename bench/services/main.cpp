@@ -1,5 +1,6 @@
 #include "benchruns.h"
 #include "benchserver.h"
+#include "filelimit.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     for (const QString &run : runs) {
         std::printf("[%s] load average at the start: %s\n", qPrintable(run), qPrintable(loadAverage()));
         if (run == QStringLiteral("fanout")) {
-            runFanOut({100, 1000}, 11);
+            runFanOut({100, 1000}, 5, 11);
         } else if (run == QStringLiteral("messages")) {
             runMessages(TestEngine::SQLite, 100, 5, 3);
             if (postgres)

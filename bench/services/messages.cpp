@@ -63,8 +63,8 @@ Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
     run.start();
     for (int p = 0; p < pairs; ++p)
         sendNext(p);
-    pollUntil<TestClient>(
-        receivers, kWaitMs,
+    ClientPoller(receivers).until(
+        kWaitMs,
         [&](int pair) {
             for (const Message &message : receivers[pair]->pump()) {
                 if (message.code != skMsg)
@@ -115,8 +115,8 @@ Figures mosquittoMessages(int pairs, int seconds)
     run.start();
     for (int p = 0; p < pairs; ++p)
         sendNext(p);
-    pollUntil<MqttPeer>(
-        receivers, kWaitMs,
+    ClientPoller(receivers).until(
+        kWaitMs,
         [&](int pair) {
             while (receivers[pair]->nextPublish(0)) {
                 figures.latencies.append(sentAt[pair].nsecsElapsed() / 1e6);

@@ -23,7 +23,9 @@ std::unique_ptr<Mosquitto> Mosquitto::start(const QString &folder, QString *erro
         return nullptr;
     }
     config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\nmax_connections -1\n"
-                                "max_queued_messages 100000\npersistence false\n")
+                                "max_queued_messages 100000\npersistence false\n"
+                                // As our server does: no delay for small packets, no log lines.
+                                "set_tcp_nodelay true\nlog_dest none\n")
                      .arg(broker->m_port)
                      .toLatin1());
     config.close();

@@ -59,8 +59,8 @@ void runPlans(TestEngine engine, int publishers, int plansEach)
         for (int p = 0; p < publishers; ++p)
             clients[p]->send(skSendPlan, planFor(publishers + p + 1, p + 1, n));
     }
-    const bool complete = pollUntil<TestClient>(
-        assignees, kWaitMs,
+    const bool complete = ClientPoller(assignees).until(
+        kWaitMs,
         [&](int p) {
             for (const Message &message : assignees[p]->pump()) {
                 if (message.code == skSendPlan) {

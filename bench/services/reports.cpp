@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kUsers = 2000;
 constexpr int kDepartments = 50;
-constexpr int kRuns = 20;
+constexpr int kRuns = 5;
 
 QVector<Branch> departmentTree()
 {

@@ -132,7 +132,7 @@ void BoardHandlers::passOn(const TCBBoardMSG &board) const
     const BoardAudience audience{board.FromID, board.TypeID, board.ToList.text()};
     const QByteArray message = frame(skBoardMSG, headlineOf(board));
     for (const OnlineUser &user : m_context.users().onlineUsers(UserTable::Order::LastToFirst)) {
-        if (audience.includes(user.record.ID, user.record.BranchID))
+        if (audience.includes(user.id, user.branchId))
             user.connection->send(message);
     }
 }

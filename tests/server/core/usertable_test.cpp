@@ -1,6 +1,9 @@
 #include "clientconnection.h"
 #include "usertable.h"
 
+#include <QPair>
+#include <QVector>
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -81,6 +84,44 @@ TEST(UserTable, ReloadKeepsOnlineUsersOnlineAndListsNewOnesOffline)
     EXPECT_EQ(reloaded->LastActive, 77u);
     EXPECT_EQ(table.byId(6)->State.bytes(), UserTable::kStop);
     EXPECT_EQ(table.onlineCount(), 1);
+}
+
+// The targets of a broadcast: online users on live connections, with id and department, in
+// the asked order; an offline user and one whose connection ended are left out.
+TEST(UserTable, OnlineUsersAreTheLiveOnesInTheAskedOrder)
+{
+    UserTable table;
+    QVector<UserEntry> entries;
+    for (const int id : {3, 5, 7, 9}) {
+        UserEntry entry;
+        entry.record.ID = id;
+        entry.record.BranchID = 10 * id;
+        entry.record.State.setBytes(UserTable::kStop);
+        entries.append(entry);
+    }
+    table.replace(entries);
+    const auto online = [](quint16 port) { return connectionFrom(QStringLiteral("127.0.0.1"), port); };
+    const auto three = online(40003);
+    const auto seven = online(40007);
+    const auto nine = online(40009);
+    TCBLogin login{};
+    login.State.setBytes(UserTable::kOnline);
+    ASSERT_TRUE(table.bindLogin(3, three, login, 0));
+    ASSERT_TRUE(table.bindLogin(7, seven, login, 0));
+    ASSERT_TRUE(table.bindLogin(9, nine, login, 0));
+    nine->close();
+
+    const auto ids = [](const QVector<OnlineUser> &users) {
+        QVector<QPair<int, int>> seen;
+        for (const OnlineUser &user : users)
+            seen.append({user.id, user.branchId});
+        return seen;
+    };
+    const QVector<QPair<int, int>> tableOrder{{3, 30}, {7, 70}};
+    EXPECT_EQ(ids(table.onlineUsers(UserTable::Order::TableOrder)), tableOrder);
+    EXPECT_EQ(ids(table.onlineUsers(UserTable::Order::LastToFirst)), (QVector<QPair<int, int>>{{7, 70}, {3, 30}}));
+    EXPECT_EQ(table.onlineUsers(UserTable::Order::TableOrder).first().connection, three);
+    EXPECT_EQ(table.onlineConnections(UserTable::Order::LastToFirst), (QVector<std::shared_ptr<ClientConnection>>{seven, three}));
 }
 
 TEST(UserTable, SilenceRuleWorksAcrossTheTickWrapAround)

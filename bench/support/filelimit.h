@@ -1,0 +1,4 @@
+#pragma once
+
+// Lets this process hold as many sockets as the system allows.
+void raiseFileLimit();
