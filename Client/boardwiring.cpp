@@ -37,7 +37,10 @@ QSystemTrayIcon::MessageIcon balloonIcon(BalloonIcon icon)
 }
 
 // Which window each menu item opens.
-struct Opener { const char *item; const QString &window; };
+struct Opener {
+    const char *item;
+    const QString &window;
+};
 } // namespace
 
 BoardWiring::BoardWiring(ClientCore &core, QObject *parent)
@@ -87,8 +90,9 @@ BoardAppearance BoardWiring::readAppearance()
     look.Face = m_core.settings().Face();
     look.FaceFile = m_core.paths().pictureFile(look.Face);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
-    const QString package = m_core.settings().RegRead(QStringLiteral("FontPackage"),
-        QStringLiteral("SYSTEM/CurrentControlSet/Control/FontAssoc/Associated DefaultFonts"));
+    const QString package =
+        m_core.settings().RegRead(QStringLiteral("FontPackage"),
+                                  QStringLiteral("SYSTEM/CurrentControlSet/Control/FontAssoc/Associated DefaultFonts"));
     if (!package.isEmpty())
         font.setFamily(package);
     font.setPointSize(9);
@@ -140,9 +144,10 @@ void BoardWiring::wireCore()
     connect(&core, &ClientCore::planDeleted, &m_model, &board::MonthBoard::ProcessDelCBPlan);
     connect(&m_model, &board::MonthBoard::monthRequested, this,
             [this](const TCBUpdateWho &who) { m_core.sendUpdateAllPlan(who.TheYear, who.TheMonth); });
-    connect(&m_model, &board::MonthBoard::alertRequested, this, [this](const QString &title, const QString &text, int planId) {
-        m_shell.alerts().ShowAlert(title, text, false, 0, 0, planId);
-    });
+    connect(&m_model, &board::MonthBoard::alertRequested, this,
+            [this](const QString &title, const QString &text, int planId) {
+                m_shell.alerts().ShowAlert(title, text, false, 0, 0, planId);
+            });
     connect(&core, &ClientCore::alert, this, [&sh](const AlertRequest &a) {
         sh.alerts().ShowAlert(a.title, a.text, a.autoClose, a.icon, 0, 0, a.boardId, a.msgId);
     });
@@ -167,8 +172,9 @@ void BoardWiring::wireCore()
         if (!m_core.settings().DontPlaySound())
             util::PlayEventSound(m_core.settings().MsgSound());
     });
-    connect(&core, &ClientCore::menuStateChanged, this,
-            [&sh](const MenuState &menu) { sh.popFile().action(QStringLiteral("MConnect"))->setText(menu.connectCaption); });
+    connect(&core, &ClientCore::menuStateChanged, this, [&sh](const MenuState &menu) {
+        sh.popFile().action(QStringLiteral("MConnect"))->setText(menu.connectCaption);
+    });
     connect(&core, &ClientCore::gauge, this,
             [this](int current, int count, bool visible) { m_board->setGauge(current, count, visible); });
 
@@ -201,7 +207,8 @@ void BoardWiring::wireCore()
     connect(&core, &ClientCore::boardHeadlineAdded, this,
             [this](const TCBBoardSub &h) { m_board->addAnnouncement(h.id, h.Title.text()); });
     connect(&core, &ClientCore::boardHeadlineRemoved, this, [this](int id) { m_board->removeAnnouncement(id); });
-    connect(&core, &ClientCore::loginDialogRequested, this, [this] { m_shell.openers().open(shell::windows::TLoginForm); });
+    connect(&core, &ClientCore::loginDialogRequested, this,
+            [this] { m_shell.openers().open(shell::windows::TLoginForm); });
 
     connect(&m_tPlanAlert, &QTimer::timeout, this, [this] {
         const int cell = m_model.ToDayTree();
@@ -238,15 +245,23 @@ void BoardWiring::menuItem(const QString &name)
 {
     using namespace shell::windows;
     static const QHash<QString, QString> openers = {
-        {QStringLiteral("MConnectSet"), TSystemSetForm}, {QStringLiteral("N2"), TChangeNameAndPasswordForm},
-        {QStringLiteral("N17"), TFColor}, {QStringLiteral("N11"), TFBoard}, {QStringLiteral("N24"), TFBoardQueryCon},
-        {QStringLiteral("N7"), TFSendMsg}, {QStringLiteral("MBorad"), TplacardFrm}, {QStringLiteral("N12"), TFFileList},
-        {QStringLiteral("N1"), TFPlan}, {QStringLiteral("N9"), TFQuery}, {QStringLiteral("N10"), TFQueryCon},
+        {QStringLiteral("MConnectSet"), TSystemSetForm},
+        {QStringLiteral("N2"), TChangeNameAndPasswordForm},
+        {QStringLiteral("N17"), TFColor},
+        {QStringLiteral("N11"), TFBoard},
+        {QStringLiteral("N24"), TFBoardQueryCon},
+        {QStringLiteral("N7"), TFSendMsg},
+        {QStringLiteral("MBorad"), TplacardFrm},
+        {QStringLiteral("N12"), TFFileList},
+        {QStringLiteral("N1"), TFPlan},
+        {QStringLiteral("N9"), TFQuery},
+        {QStringLiteral("N10"), TFQueryCon},
         {QStringLiteral("N6"), TAboutForm},
     };
     if (openers.contains(name)) {
         // A new plan opens on the day last chosen on the board.
-        m_shell.openers().open(openers.value(name), name == QLatin1String("N1") ? QVariant(m_board->thisDate()) : QVariant());
+        m_shell.openers().open(openers.value(name),
+                               name == QLatin1String("N1") ? QVariant(m_board->thisDate()) : QVariant());
     } else if (name == QLatin1String("MConnect")) {
         m_core.MConnectClick();
     } else if (name == QLatin1String("MDisconnect")) {
@@ -277,7 +292,8 @@ void BoardWiring::wireBoard()
     connect(m_board.get(), &TFClient::positionStored, this,
             [this](QPoint p) { m_core.settings().setPosition(p.x(), p.y()); });
     connect(m_board.get(), &TFClient::modeChanged, this, &BoardWiring::writeMode);
-    connect(m_board.get(), &TFClient::hiddenChanged, this, [this](bool hidden) { m_shell.popFile().setBoardHidden(hidden); });
+    connect(m_board.get(), &TFClient::hiddenChanged, this,
+            [this](bool hidden) { m_shell.popFile().setBoardHidden(hidden); });
     connect(&m_exitTimer, &QTimer::timeout, this, [this] {
         m_core.settings().setPosition(m_board->x(), m_board->y());
         QCoreApplication::quit();

@@ -14,7 +14,8 @@ struct BoardAppearance;
 
 // Connects the client object to what the user sees: the board, the tray and its menu, the
 // alerts, the window openers and the hot keys.
-class BoardWiring : public QObject {
+class BoardWiring : public QObject
+{
     Q_OBJECT
 public:
     explicit BoardWiring(ClientCore &core, QObject *parent = nullptr);

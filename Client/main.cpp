@@ -47,8 +47,9 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption prepare(QStringLiteral("prepare-login"),
-                                     QStringLiteral("Remember server, port and login (password on standard input) and exit."));
+    const QCommandLineOption prepare(
+        QStringLiteral("prepare-login"),
+        QStringLiteral("Remember server, port and login (password on standard input) and exit."));
     parser.addOption(prepare);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("HOST PORT LOGIN with --prepare-login"));
     parser.process(app);

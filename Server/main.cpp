@@ -101,16 +101,21 @@ int main(int argc, char *argv[])
     const qsizetype adminAt = adminIndex(arguments);
 
     QCommandLineParser parser;
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Folder of Server.ini, Logs, FILES and the database."),
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help."));
+    const QCommandLineOption dirOption(QStringLiteral("dir"),
+                                       QStringLiteral("Folder of Server.ini, Logs, FILES and the database."),
                                        QStringLiteral("folder"));
     const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without window and tray."));
     parser.addOptions({helpOption, dirOption, headlessOption});
-    const bool parsed = parser.parse(adminAt < 0 ? arguments : arguments.mid(0, adminAt)) && parser.positionalArguments().isEmpty();
-    const QString help = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Server")) + u'\n' + AdminCommand::helpText();
+    const bool parsed =
+        parser.parse(adminAt < 0 ? arguments : arguments.mid(0, adminAt)) && parser.positionalArguments().isEmpty();
+    const QString help = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Server"))
+        + u'\n' + AdminCommand::helpText();
     if (!parsed) {
-        const QString error = parser.errorText().isEmpty() ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().join(u' ')
-                                                           : parser.errorText();
+        const QString error = parser.errorText().isEmpty()
+            ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().join(u' ')
+            : parser.errorText();
         std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(help));
         return AdminCommand::Usage;
     }
@@ -118,7 +123,8 @@ int main(int argc, char *argv[])
         std::printf("%s", qPrintable(help));
         return 0;
     }
-    const QString programFolder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    const QString programFolder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
     const QString folder = QDir(parser.isSet(dirOption) ? parser.value(dirOption) : programFolder).absolutePath();
     // The administration works on the folder's database directly, beside a running server.
     if (adminAt >= 0)
@@ -148,7 +154,8 @@ int main(int argc, char *argv[])
     const TServerConfig config = TServerConfig::load(TServerConfig::iniPath(folder));
     const int languageBase = texts::systemLanguageBase();
     ServerControl control(config, languageBase, log);
-    LiveOrganisation organisation(control.context(), [&control](const DbOperation &operation) { return control.database().runMain(operation); });
+    LiveOrganisation organisation(
+        control.context(), [&control](const DbOperation &operation) { return control.database().runMain(operation); });
 
     std::unique_ptr<TMainForm> window;
     if (!headless)

@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Store
-{
+struct Store {
     QTemporaryDir folder;
     FtpConnectionConfig config;
     UniqueFd listener;
     UniqueFd stop{::eventfd(0, EFD_CLOEXEC)};
 
-    Store() : config(makeConfig(folder.path()))
+    Store()
+        : config(makeConfig(folder.path()))
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -32,7 +32,8 @@ struct Store
 
     static FtpConnectionConfig makeConfig(const QString &root)
     {
-        FtpConnectionConfig config{root.toUtf8() + "/", FtpAccount(QStringLiteral("gowl"), QStringLiteral("quelpa")), {}, {}};
+        FtpConnectionConfig config{
+            root.toUtf8() + "/", FtpAccount(QStringLiteral("gowl"), QStringLiteral("quelpa")), {}, {}};
         // Every input is its own client: no waits carried from one input to the next.
         config.loginDelay = std::make_unique<FailureDelay>(FailureDelay::Policy{1 << 30, 0, 0, 1});
         config.limits.dataTimeoutMs = 20;

@@ -14,15 +14,15 @@
 namespace {
 
 // A listener on 127.0.0.1 for the whole run; its port goes into every target.
-int listener(int* port)
+int listener(int *port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         std::abort();
     *port = ntohs(address.sin_port);
     return fd;
@@ -50,7 +50,7 @@ void answer(int listenFd, QByteArrayView reply)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static int port = 0;
     static const int listenFd = listener(&port);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         target.proxy.username = QStringLiteral("user");
         target.proxy.password = QStringLiteral("secret");
     }
-    const QByteArrayView reply(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const QByteArrayView reply(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     std::thread proxy(answer, listenFd, reply);
     const std::atomic<bool> cancel{false};
     const proxyconnect::Outcome outcome = proxyconnect::connectOnce(target, cancel, 5000);

@@ -15,7 +15,10 @@ namespace {
 class MemorySource : public ByteSource
 {
 public:
-    explicit MemorySource(QByteArrayView bytes) : m_rest(bytes) {}
+    explicit MemorySource(QByteArrayView bytes)
+        : m_rest(bytes)
+    {
+    }
     bool readExact(char *buffer, qsizetype n) override
     {
         if (n > m_rest.size())

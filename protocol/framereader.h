@@ -8,7 +8,8 @@
 // Cuts whole messages out of a byte stream, wherever the stream was split: append() what arrived,
 // then call next() until it asks for more. No socket, clock or thread: the server's connections,
 // the client's receive thread and the test client all read through it.
-class FrameReader {
+class FrameReader
+{
 public:
     enum class Result {
         Message,
@@ -16,7 +17,10 @@ public:
         UnknownCode, // message.code holds the byte; the stream cannot be resynchronised past it
     };
 
-    explicit FrameReader(Direction incoming) : m_incoming(incoming) {}
+    explicit FrameReader(Direction incoming)
+        : m_incoming(incoming)
+    {
+    }
 
     void append(QByteArrayView bytes);
     Result next(Message &message);

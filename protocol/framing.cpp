@@ -7,12 +7,9 @@ ReadResult readMessage(ByteSource &source, Direction incoming, Message &message)
     FrameReader reader(incoming);
     for (;;) {
         switch (reader.next(message)) {
-        case FrameReader::Result::Message:
-            return ReadResult::Ok;
-        case FrameReader::Result::UnknownCode:
-            return ReadResult::UnknownCode;
-        case FrameReader::Result::NeedMore:
-            break;
+        case FrameReader::Result::Message: return ReadResult::Ok;
+        case FrameReader::Result::UnknownCode: return ReadResult::UnknownCode;
+        case FrameReader::Result::NeedMore: break;
         }
         QByteArray bytes(reader.missing(), Qt::Uninitialized);
         if (!source.readExact(bytes.data(), bytes.size()))

@@ -10,7 +10,8 @@
 
 // Anything a message can be read from. readExact either fills all n bytes or reports that the
 // stream ended (closed, failed, timed out or told to stop); there is no partial success.
-class ByteSource {
+class ByteSource
+{
 public:
     virtual ~ByteSource() = default;
     virtual bool readExact(char *buffer, qsizetype n) = 0;
@@ -50,4 +51,7 @@ QByteArray frame(std::uint8_t code, const R &record)
     return frame(code, &record, sizeof(R));
 }
 
-inline QByteArray frame(std::uint8_t code) { return frame(code, nullptr, 0); }
+inline QByteArray frame(std::uint8_t code)
+{
+    return frame(code, nullptr, 0);
+}

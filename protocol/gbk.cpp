@@ -16,7 +16,8 @@ QString decode(QByteArrayView bytes)
     QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     // A split lead byte at the very end is kept by the decoder as pending state; show it.
-    if (!bytes.isEmpty() && wholeCharPrefix(bytes, bytes.size()) < bytes.size() && !text.endsWith(QChar::ReplacementCharacter))
+    if (!bytes.isEmpty() && wholeCharPrefix(bytes, bytes.size()) < bytes.size()
+        && !text.endsWith(QChar::ReplacementCharacter))
         text.append(QChar::ReplacementCharacter);
     return text;
 }

@@ -3,7 +3,7 @@
 // Pins every record's size and every field's offset to the wire layout.
 // Included by records.h only.
 
-#define TARNLY_WIRE_RECORD(R, size) \
+#define TARNLY_WIRE_RECORD(R, size)                 \
     static_assert(sizeof(R) == (size), #R " size"); \
     static_assert(std::is_standard_layout_v<R> && std::is_trivially_copyable_v<R>, #R " layout")
 #define TARNLY_WIRE_FIELD(R, f, offset) static_assert(offsetof(R, f) == (offset), #R "." #f " offset")

@@ -12,7 +12,7 @@
 
 using Integer = std::int32_t;
 using Cardinal = std::uint32_t;
-using bool8 = std::uint8_t;    // 0 false, anything else true; senders write 1
+using bool8 = std::uint8_t; // 0 false, anything else true; senders write 1
 using Reference = std::uint32_t; // the sender's own bookkeeping; receivers ignore it
 
 struct TCBLogin {

@@ -59,7 +59,8 @@ bool SocketStream::writeAll(const QByteArray &bytes)
     while (done < bytes.size()) {
         if (m_shutDown.load())
             return false;
-        const ssize_t sent = ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent =
+            ::send(m_fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             done += sent;
             continue;

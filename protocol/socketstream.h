@@ -9,7 +9,8 @@
 
 // A connected stream socket, owned by this object. One thread reads; any thread may write
 // whole messages, serialised by the write lock so that two messages never interleave.
-class SocketStream : public ByteSource {
+class SocketStream : public ByteSource
+{
 public:
     explicit SocketStream(int fd);
     ~SocketStream() override;

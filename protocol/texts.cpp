@@ -117,10 +117,8 @@ int systemLanguageId()
     switch (locale.language()) {
     case QLocale::Chinese:
         return locale.script() == QLocale::TraditionalHanScript || locale.territory() == QLocale::Taiwan ? 1028 : 2052;
-    case QLocale::Japanese:
-        return 1041;
-    default:
-        return 1033;
+    case QLocale::Japanese: return 1041;
+    default: return 1033;
     }
 }
 

@@ -29,6 +29,9 @@ int systemLanguageId();
 // put together run on without them.
 bool writtenWithSpaces(int base);
 
-inline int systemLanguageBase() { return languageBaseForLanguageId(systemLanguageId()); }
+inline int systemLanguageBase()
+{
+    return languageBaseForLanguageId(systemLanguageId());
+}
 
 } // namespace texts

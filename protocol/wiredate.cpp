@@ -9,7 +9,10 @@ namespace {
 
 constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 } // namespace
 

@@ -38,7 +38,10 @@ struct WireString {
 
     // Copies between fields of different capacity: min(L, N) bytes.
     template <int M>
-    void assign(const WireString<M> &other) { setBytes(QByteArrayView(other.data, other.size())); }
+    void assign(const WireString<M> &other)
+    {
+        setBytes(QByteArrayView(other.data, other.size()));
+    }
 };
 
 // Char[1048] with its separate length: at most 1047 bytes travel, but the length field may

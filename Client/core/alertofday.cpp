@@ -30,7 +30,8 @@ DayAlert alertOfTheDay(const QDate &today, int languageBase)
     text += texts::text(languageBase, 149) + lunar::cyclical(day.Year) + QStringLiteral("\r\n");
     if (day.isLeap)
         text += texts::text(languageBase, 150);
-    text += QString::number(day.Month) + texts::text(languageBase, 25) + lunar::FormatLunarDay(day.Day) + lunar::GetJQ(today);
+    text += QString::number(day.Month) + texts::text(languageBase, 25) + lunar::FormatLunarDay(day.Day)
+        + lunar::GetJQ(today);
     text += QStringLiteral("\r\n") + lunar::GetlFtv(day) + lunar::GetsFtv(today);
     alert.text = text;
     return alert;

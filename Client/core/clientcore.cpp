@@ -39,8 +39,8 @@ ClientCore::ClientCore(Options options, QObject *parent)
     qRegisterMetaType<AlertRequest>();
     qRegisterMetaType<MenuState>();
     qRegisterMetaType<PresenceDisplay>();
-    m_config.language = settings::chooseLanguage(m_options.configFolder.isEmpty() ? userConfigFolder() : m_options.configFolder,
-                                                 m_paths.ResPath);
+    m_config.language = settings::chooseLanguage(
+        m_options.configFolder.isEmpty() ? userConfigFolder() : m_options.configFolder, m_paths.ResPath);
     m_config.applicationTitle = texts::text(m_config.language, 8);
     m_store = std::make_unique<ClientStore>(m_config.language);
     m_session = std::make_unique<ClientSession>(m_config, *m_store, m_options.ticks);
@@ -56,16 +56,46 @@ ClientCore::ClientCore(Options options, QObject *parent)
 
 ClientCore::~ClientCore() = default;
 
-QString ClientCore::text(int n) const { return texts::text(m_config.language, n); }
-SessionState ClientCore::sessionState() const { return m_session->state(); }
-MenuState ClientCore::menuState() const { return m_session->menuState(); }
-const Employee *ClientCore::Me() const { return m_store->Me(); }
-const Employee *ClientCore::FindEmployeeByID(int id) const { return m_store->FindEmployeeByID(id); }
-const Employee *ClientCore::FindEmployeeByName(const QString &loginName) const { return m_store->FindEmployeeByName(loginName); }
-OrganisationModel &ClientCore::organisation() { return m_store->organisation(); }
-UnreadMessages &ClientCore::unreadMessages() { return m_store->ReceivedBoardMsg(); }
-FileListModel &ClientCore::fileList() { return m_store->fileList(); }
-BoardHeadlineModel &ClientCore::boardHeadlines() { return m_store->stBoard(); }
+QString ClientCore::text(int n) const
+{
+    return texts::text(m_config.language, n);
+}
+SessionState ClientCore::sessionState() const
+{
+    return m_session->state();
+}
+MenuState ClientCore::menuState() const
+{
+    return m_session->menuState();
+}
+const Employee *ClientCore::Me() const
+{
+    return m_store->Me();
+}
+const Employee *ClientCore::FindEmployeeByID(int id) const
+{
+    return m_store->FindEmployeeByID(id);
+}
+const Employee *ClientCore::FindEmployeeByName(const QString &loginName) const
+{
+    return m_store->FindEmployeeByName(loginName);
+}
+OrganisationModel &ClientCore::organisation()
+{
+    return m_store->organisation();
+}
+UnreadMessages &ClientCore::unreadMessages()
+{
+    return m_store->ReceivedBoardMsg();
+}
+FileListModel &ClientCore::fileList()
+{
+    return m_store->fileList();
+}
+BoardHeadlineModel &ClientCore::boardHeadlines()
+{
+    return m_store->stBoard();
+}
 
 QString ClientCore::FindBranchsByID(int id) const
 {
@@ -114,10 +144,12 @@ void ClientCore::wire()
     connect(store, &ClientStore::alert, this, &ClientCore::alert);
     connect(store, &ClientStore::flashTray, this, &ClientCore::flashTray);
     // A short pause before the acknowledgement, without holding the main thread.
-    connect(store, &ClientStore::acknowledge, this, [this](int id) { QTimer::singleShot(10, this, [this, id] { sendDelMsg(id); }); });
+    connect(store, &ClientStore::acknowledge, this,
+            [this](int id) { QTimer::singleShot(10, this, [this, id] { sendDelMsg(id); }); });
 
-    connect(m_transfer.get(), &FileTransfer::loggingIn, this,
-            [this] { emit balloon(Balloon{text(510), text(508), BalloonIcon::Information, 10}); });
+    connect(m_transfer.get(), &FileTransfer::loggingIn, this, [this] {
+        emit balloon(Balloon{text(510), text(508), BalloonIcon::Information, 10});
+    });
     connect(m_transfer.get(), &FileTransfer::transferStarted, this, [this](FileTransfer::Operation, qint64 total) {
         emit gauge(0, int(std::min<qint64>(total, INT_MAX)), true);
         emit transferStarted(total);
@@ -126,16 +158,17 @@ void ClientCore::wire()
         emit gauge(int(std::min<qint64>(done, INT_MAX)), int(std::min<qint64>(total, INT_MAX)), true);
         emit transferProgress(done, total);
     });
-    connect(m_transfer.get(), &FileTransfer::finished, this, [this](FileTransfer::Operation operation, bool ok, const QString &error) {
-        if (operation != FileTransfer::Operation::Upload && operation != FileTransfer::Operation::Download)
-            return;
-        emit gauge(0, 0, false);
-        if (ok)
-            emit balloon(Balloon{text(166), text(167), BalloonIcon::Information, 10});
-        else
-            emit balloon(Balloon{text(124), text(kTransferFailedText) + error, BalloonIcon::Error, 10});
-        emit transferFinished(ok, error);
-    });
+    connect(m_transfer.get(), &FileTransfer::finished, this,
+            [this](FileTransfer::Operation operation, bool ok, const QString &error) {
+                if (operation != FileTransfer::Operation::Upload && operation != FileTransfer::Operation::Download)
+                    return;
+                emit gauge(0, 0, false);
+                if (ok)
+                    emit balloon(Balloon{text(166), text(167), BalloonIcon::Information, 10});
+                else
+                    emit balloon(Balloon{text(124), text(kTransferFailedText) + error, BalloonIcon::Error, 10});
+                emit transferFinished(ok, error);
+            });
 
     connect(m_search.get(), &ServerSearch::serverFound, this, [this](const QString &host, int port) {
         // Only a client with no server configured takes the first one that answers.
@@ -147,7 +180,8 @@ void ClientCore::wire()
         m_settings.setHostName(host);
         m_settings.setServerPort(port);
         emit serverFound(host, port);
-        emit balloon(Balloon{text(113), text(kServerFoundText) + host + u':' + QString::number(port), BalloonIcon::Information, 10});
+        emit balloon(Balloon{text(113), text(kServerFoundText) + host + u':' + QString::number(port),
+                             BalloonIcon::Information, 10});
     });
 }
 
@@ -215,9 +249,18 @@ void ClientCore::login(const QString &userName, const QString &password, bool sa
     m_session->SendIdentity();
 }
 
-void ClientCore::SendIdentity() { m_session->SendIdentity(); }
-void ClientCore::MConnectClick() { m_session->MConnectClick(); }
-void ClientCore::ClientLogout() { m_session->ClientLogout(); }
+void ClientCore::SendIdentity()
+{
+    m_session->SendIdentity();
+}
+void ClientCore::MConnectClick()
+{
+    m_session->MConnectClick();
+}
+void ClientCore::ClientLogout()
+{
+    m_session->ClientLogout();
+}
 
 void ClientCore::N18Click()
 {
@@ -234,7 +277,8 @@ void ClientCore::cbPSVClick()
 
 void ClientCore::refreshPresence()
 {
-    const PresenceDisplay display = presence::ChangeLblMyStateCaption(m_store->Me(), m_config.applicationTitle, m_config.language);
+    const PresenceDisplay display =
+        presence::ChangeLblMyStateCaption(m_store->Me(), m_config.applicationTitle, m_config.language);
     if (display == m_presence)
         return;
     m_presence = display;
@@ -306,7 +350,9 @@ void ClientCore::dispatch(const Message &message)
     case skSendBranch: m_store->ProcessCBSendBranch(message.as<TCBSendBranch>()); break;
     case skSendEmployee: m_store->ProcessCBSendEmployee(message.as<TCBSendEmployee>()); break;
     case skStateChanged: m_store->ProcessCBStateChanged(message.as<TCBStateChanged>()); break;
-    case skNameAndPasswordChanged: m_store->ProcessCBNameAndPasswordChanged(message.as<TCBNameAndPasswordChanged>()); break;
+    case skNameAndPasswordChanged:
+        m_store->ProcessCBNameAndPasswordChanged(message.as<TCBNameAndPasswordChanged>());
+        break;
     case skSendPlan: emit planReceived(message.as<TCBPlan>()); break;
     case skDelPlan: emit planDeleted(message.as<TCBPlan>()); break;
     case skPlanInfo: emit planInfoReceived(message.as<TCBPlanAll>()); break;
@@ -355,10 +401,22 @@ bool ClientCore::sendChangeNameAndPassword(const QString &name, const QString &p
     return sendFrame(frame(skChangeNameAndPassword, record));
 }
 
-bool ClientCore::sendPlan(const TCBPlanAll &plan) { return sendFrame(frame(skSendPlan, plan)); }
-bool ClientCore::sendUpdatePlan(const TCBPlanAll &plan) { return sendFrame(frame(skUpdatePlan, plan)); }
-bool ClientCore::sendRePlan(const TCBPlanAll &plan) { return sendFrame(frame(skRePlan, plan)); }
-bool ClientCore::sendDelPlan(const TCBPlan &plan) { return sendFrame(frame(skDelPlan, plan)); }
+bool ClientCore::sendPlan(const TCBPlanAll &plan)
+{
+    return sendFrame(frame(skSendPlan, plan));
+}
+bool ClientCore::sendUpdatePlan(const TCBPlanAll &plan)
+{
+    return sendFrame(frame(skUpdatePlan, plan));
+}
+bool ClientCore::sendRePlan(const TCBPlanAll &plan)
+{
+    return sendFrame(frame(skRePlan, plan));
+}
+bool ClientCore::sendDelPlan(const TCBPlan &plan)
+{
+    return sendFrame(frame(skDelPlan, plan));
+}
 
 bool ClientCore::sendPlanInfo(int planId)
 {
@@ -386,8 +444,14 @@ bool ClientCore::sendQuery(const TCBQuery &query)
     return sendFrame(frame(skSendQuery, record));
 }
 
-bool ClientCore::sendQueryCon(const TCBQueryCon &query) { return sendFrame(frame(skQueryCon, query)); }
-bool ClientCore::sendBoardMsg(const TCBBoardMSG &board) { return sendFrame(frame(skSendBoardMsg, board)); }
+bool ClientCore::sendQueryCon(const TCBQueryCon &query)
+{
+    return sendFrame(frame(skQueryCon, query));
+}
+bool ClientCore::sendBoardMsg(const TCBBoardMSG &board)
+{
+    return sendFrame(frame(skSendBoardMsg, board));
+}
 
 bool ClientCore::sendBoardInfo(int boardId)
 {
@@ -396,9 +460,18 @@ bool ClientCore::sendBoardInfo(int boardId)
     return sendFrame(frame(skBoardInfo, record));
 }
 
-bool ClientCore::sendDelBoard(const TCBBoardMSG &board) { return sendFrame(frame(skDelBoard, board)); }
-bool ClientCore::sendBoardCon(const TCBBoardCon &query) { return sendFrame(frame(skBoardCon, query)); }
-bool ClientCore::sendMsg(const TCBMsg &message) { return sendFrame(frame(skSendMsg, message)); }
+bool ClientCore::sendDelBoard(const TCBBoardMSG &board)
+{
+    return sendFrame(frame(skDelBoard, board));
+}
+bool ClientCore::sendBoardCon(const TCBBoardCon &query)
+{
+    return sendFrame(frame(skBoardCon, query));
+}
+bool ClientCore::sendMsg(const TCBMsg &message)
+{
+    return sendFrame(frame(skSendMsg, message));
+}
 
 bool ClientCore::sendDelMsg(int messageId)
 {
@@ -413,7 +486,10 @@ bool ClientCore::sendFileList()
     emit fileListCleared();
     return sendFrame(frame(skFileList));
 }
-bool ClientCore::sendAddFile(const TCBFile &file) { return sendFrame(frame(skAddFile, file)); }
+bool ClientCore::sendAddFile(const TCBFile &file)
+{
+    return sendFrame(frame(skAddFile, file));
+}
 
 bool ClientCore::sendFileInfo(int fileId)
 {
@@ -422,4 +498,7 @@ bool ClientCore::sendFileInfo(int fileId)
     return sendFrame(frame(skFileInfo, record));
 }
 
-bool ClientCore::sendDelFile(const TCBFile &file) { return sendFrame(frame(skDelFile, file)); }
+bool ClientCore::sendDelFile(const TCBFile &file)
+{
+    return sendFrame(frame(skDelFile, file));
+}

@@ -34,11 +34,11 @@ class ClientCore : public QObject
 
 public:
     struct Options {
-        QString settingsPath;  // empty: the user's settings store
-        ClientPaths paths;     // empty ApplicationPath: the standard folders
-        QString configFolder;  // where set.ini is looked for first; empty: the user's config folder
+        QString settingsPath; // empty: the user's settings store
+        ClientPaths paths; // empty ApplicationPath: the standard folders
+        QString configFolder; // where set.ini is looked for first; empty: the user's config folder
         TickSource ticks = steadyTicks;
-        QString localAddress;  // the machine's own address for the server search; empty: looked up
+        QString localAddress; // the machine's own address for the server search; empty: looked up
     };
 
     ClientCore();
@@ -91,24 +91,24 @@ public:
     // ---- one send function per command; false when it could not go out ----
     bool sendOnlineCheck();
     bool sendChangeNameAndPassword(const QString &name, const QString &password);
-    bool sendPlan(const TCBPlanAll &plan);        // skSendPlan
-    bool sendUpdatePlan(const TCBPlanAll &plan);  // skUpdatePlan
-    bool sendRePlan(const TCBPlanAll &plan);      // skRePlan
-    bool sendDelPlan(const TCBPlan &plan);        // skDelPlan
-    bool sendPlanInfo(int planId);                // skPlanInfo, only id filled
-    bool sendUpdateAllPlan(int year, int month);  // skUPdateAllPlan for Me
-    bool sendQuery(const TCBQuery &query);        // skSendQuery, ID = Me
-    bool sendQueryCon(const TCBQueryCon &query);  // skQueryCon
-    bool sendBoardMsg(const TCBBoardMSG &board);  // skSendBoardMsg
-    bool sendBoardInfo(int boardId);              // skBoardInfo, only id filled
-    bool sendDelBoard(const TCBBoardMSG &board);  // skDelBoard
-    bool sendBoardCon(const TCBBoardCon &query);  // skBoardCon
-    bool sendMsg(const TCBMsg &message);          // skSendMsg
-    bool sendDelMsg(int messageId);               // skDelMsg, TypeID 1
-    bool sendFileList();                          // skFileList, no record
-    bool sendAddFile(const TCBFile &file);        // skAddFile
-    bool sendFileInfo(int fileId);                // skFileInfo, only ID filled
-    bool sendDelFile(const TCBFile &file);        // skDelFile, the row's full record
+    bool sendPlan(const TCBPlanAll &plan); // skSendPlan
+    bool sendUpdatePlan(const TCBPlanAll &plan); // skUpdatePlan
+    bool sendRePlan(const TCBPlanAll &plan); // skRePlan
+    bool sendDelPlan(const TCBPlan &plan); // skDelPlan
+    bool sendPlanInfo(int planId); // skPlanInfo, only id filled
+    bool sendUpdateAllPlan(int year, int month); // skUPdateAllPlan for Me
+    bool sendQuery(const TCBQuery &query); // skSendQuery, ID = Me
+    bool sendQueryCon(const TCBQueryCon &query); // skQueryCon
+    bool sendBoardMsg(const TCBBoardMSG &board); // skSendBoardMsg
+    bool sendBoardInfo(int boardId); // skBoardInfo, only id filled
+    bool sendDelBoard(const TCBBoardMSG &board); // skDelBoard
+    bool sendBoardCon(const TCBBoardCon &query); // skBoardCon
+    bool sendMsg(const TCBMsg &message); // skSendMsg
+    bool sendDelMsg(int messageId); // skDelMsg, TypeID 1
+    bool sendFileList(); // skFileList, no record
+    bool sendAddFile(const TCBFile &file); // skAddFile
+    bool sendFileInfo(int fileId); // skFileInfo, only ID filled
+    bool sendDelFile(const TCBFile &file); // skDelFile, the row's full record
 
 signals:
     // Session and login
@@ -133,8 +133,8 @@ signals:
     void userNameChanged(int userId, const QString &name);
 
     // Plans (the board places them)
-    void planReceived(const TCBPlan &plan);       // skSendPlan headline
-    void planDeleted(const TCBPlan &plan);        // skDelPlan
+    void planReceived(const TCBPlan &plan); // skSendPlan headline
+    void planDeleted(const TCBPlan &plan); // skDelPlan
     void planInfoReceived(const TCBPlanAll &plan); // skPlanInfo: open the plan editor
 
     // Announcements

@@ -54,7 +54,10 @@ enum class MenuItem {
     FileUpload,
 };
 
-inline size_t qHash(MenuItem item, size_t seed = 0) noexcept { return ::qHash(int(item), seed); }
+inline size_t qHash(MenuItem item, size_t seed = 0) noexcept
+{
+    return ::qHash(int(item), seed);
+}
 
 struct MenuState {
     QSet<MenuItem> enabled;
@@ -73,7 +76,7 @@ enum class SessionState {
 // The own presence as the tray shows it.
 struct PresenceDisplay {
     QString toolTip;
-    int iconIndex = 0;        // image of ImgLstTrayIcon
+    int iconIndex = 0; // image of ImgLstTrayIcon
     int checkedStateItem = -1; // 0..8 for NS1..NS9, -1 none
     friend bool operator==(const PresenceDisplay &, const PresenceDisplay &) = default;
 };

@@ -32,8 +32,9 @@ bool writeAutostartEntry(const QString &name, const QString &title, const QStrin
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n")
-                              .arg(title, quotedExec(programPath));
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n")
+            .arg(title, quotedExec(programPath));
     file.write(entry.toUtf8());
     return file.commit();
 }
@@ -44,6 +45,9 @@ bool removeAutostartEntry(const QString &name)
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-bool hasAutostartEntry(const QString &name) { return QFile::exists(autostartEntryPath(name)); }
+bool hasAutostartEntry(const QString &name)
+{
+    return QFile::exists(autostartEntryPath(name));
+}
 
 } // namespace platform

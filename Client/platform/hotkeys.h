@@ -7,7 +7,8 @@
 namespace platform {
 
 // Global hot keys of the desktop. Each registered key emits activated(id) wherever the focus is.
-class GlobalHotKeys : public QObject, public QAbstractNativeEventFilter {
+class GlobalHotKeys : public QObject, public QAbstractNativeEventFilter
+{
     Q_OBJECT
 public:
     explicit GlobalHotKeys(QObject *parent = nullptr);
@@ -22,7 +23,11 @@ signals:
     void activated(int id);
 
 private:
-    struct Key { int id; unsigned keycode; unsigned modifiers; };
+    struct Key {
+        int id;
+        unsigned keycode;
+        unsigned modifiers;
+    };
     QList<Key> m_keys;
 };
 

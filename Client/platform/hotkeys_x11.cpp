@@ -32,7 +32,10 @@ X11 x11()
     return {app->display(), app->connection()};
 }
 
-xcb_window_t rootWindow(xcb_connection_t *c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
 } // namespace
 
 GlobalHotKeys::GlobalHotKeys(QObject *parent)
@@ -48,7 +51,8 @@ GlobalHotKeys::~GlobalHotKeys()
     if (x.connection) {
         for (const Key &key : m_keys) {
             for (unsigned lock : kLockVariants)
-                xcb_ungrab_key(x.connection, xcb_keycode_t(key.keycode), rootWindow(x.connection), uint16_t(key.modifiers | lock));
+                xcb_ungrab_key(x.connection, xcb_keycode_t(key.keycode), rootWindow(x.connection),
+                               uint16_t(key.modifiers | lock));
         }
         xcb_flush(x.connection);
     }
@@ -66,16 +70,18 @@ bool GlobalHotKeys::registerCtrlAlt(int id, char letter)
     const KeyCode keycode = XKeysymToKeycode(x.display, XK_a + (letter | 0x20) - 'a');
     bool ok = true;
     for (unsigned lock : kLockVariants) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(x.connection, 1, rootWindow(x.connection), uint16_t(kCtrlAlt | lock),
-                                                              keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie =
+            xcb_grab_key_checked(x.connection, 1, rootWindow(x.connection), uint16_t(kCtrlAlt | lock), keycode,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(x.connection, cookie)) {
             ok = false;
             std::free(error);
         }
     }
     if (!ok) {
-        qCWarning(lcHotKeys).noquote() << QStringLiteral("Ctrl+Alt+%1 is held by another program; the hot key is not available")
-                                               .arg(QChar(letter).toUpper());
+        qCWarning(lcHotKeys).noquote() << QStringLiteral(
+                                              "Ctrl+Alt+%1 is held by another program; the hot key is not available")
+                                              .arg(QChar(letter).toUpper());
         return false;
     }
     m_keys.append({id, keycode, kCtrlAlt});

@@ -9,15 +9,15 @@ namespace {
 
 struct NamedColor {
     const char16_t *name;
-    std::uint32_t value;  // 0x00BBGGRR
+    std::uint32_t value; // 0x00BBGGRR
 };
 
 // Checked in this order, so a value with two names is written with the first.
 constexpr std::array<NamedColor, 20> namedColors = {{
-    {u"clBlack", 0x000000},   {u"clMaroon", 0x000080}, {u"clGreen", 0x008000},      {u"clOlive", 0x008080},
-    {u"clNavy", 0x800000},    {u"clPurple", 0x800080}, {u"clTeal", 0x808000},       {u"clGray", 0x808080},
-    {u"clSilver", 0xC0C0C0},  {u"clRed", 0x0000FF},    {u"clLime", 0x00FF00},       {u"clYellow", 0x00FFFF},
-    {u"clBlue", 0xFF0000},    {u"clFuchsia", 0xFF00FF}, {u"clAqua", 0xFFFF00},      {u"clWhite", 0xFFFFFF},
+    {u"clBlack", 0x000000},      {u"clMaroon", 0x000080},  {u"clGreen", 0x008000}, {u"clOlive", 0x008080},
+    {u"clNavy", 0x800000},       {u"clPurple", 0x800080},  {u"clTeal", 0x808000},  {u"clGray", 0x808080},
+    {u"clSilver", 0xC0C0C0},     {u"clRed", 0x0000FF},     {u"clLime", 0x00FF00},  {u"clYellow", 0x00FFFF},
+    {u"clBlue", 0xFF0000},       {u"clFuchsia", 0xFF00FF}, {u"clAqua", 0xFFFF00},  {u"clWhite", 0xFFFFFF},
     {u"clMoneyGreen", 0xC0DCC0}, {u"clSkyBlue", 0xF0CAA6}, {u"clCream", 0xF0FBFF}, {u"clMedGray", 0xA4A0A0},
 }};
 

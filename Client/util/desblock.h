@@ -10,8 +10,8 @@ namespace des {
 enum TDesMode { dmEncry = 0, dmDESry = 1 };
 
 using Block = std::array<std::uint8_t, 8>;
-using TKeyByte = std::array<std::uint8_t, 6>;  // one 48-bit round key, most significant bit first
-using SubKeys = std::array<TKeyByte, 16>;      // round 1 first
+using TKeyByte = std::array<std::uint8_t, 6>; // one 48-bit round key, most significant bit first
+using SubKeys = std::array<TKeyByte, 16>; // round 1 first
 
 // The 16 round keys of an 8-byte key.
 void makeKey(const Block &key, SubKeys &subKey);

@@ -9,11 +9,10 @@
 // Opens a written workbook with the desktop's program for it; false when there is none.
 using WorkbookOpener = std::function<bool(const QString &path)>;
 
-struct ExportOutcome
-{
-    QString path;            // the workbook written, empty when writing failed
-    QString formattedRange;  // the captioned and bordered block, e.g. "A2:C4"
-    bool opened = false;     // false: the caller tells the user where the file is
+struct ExportOutcome {
+    QString path; // the workbook written, empty when writing failed
+    QString formattedRange; // the captioned and bordered block, e.g. "A2:C4"
+    bool opened = false; // false: the caller tells the user where the file is
 };
 
 // Column letter k of the export: "A" to "Z", then "AA" to "AZ", then "BA" to "BZ" (k < 78).

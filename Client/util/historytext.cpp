@@ -59,8 +59,7 @@ void appendEscaped(QString &out, char32_t code)
         // As references they survive attribute-value and line-end normalisation.
         out += QStringLiteral("&#%1;").arg(quint32(code));
         return;
-    default:
-        break;
+    default: break;
     }
     if (!allowedInXml(code))
         return;
@@ -119,8 +118,8 @@ QByteArray messageElement(const HistoryMessage &message)
     const QString date = message.sendDateTime.toString(u"yyyy-MM-dd");
     const QString time = message.sendDateTime.toString(u"hh:mm:ss");
     QString element = QStringLiteral("<Message") + attribute(u"Date", date) + attribute(u"Time", time)
-        + attribute(u"DateTime", date + u'T' + time + QStringLiteral("3Z")) + attribute(u"SessionID", QString::number(message.id))
-        + u'>';
+        + attribute(u"DateTime", date + u'T' + time + QStringLiteral("3Z"))
+        + attribute(u"SessionID", QString::number(message.id)) + u'>';
     element += userElement(u"From", message.fromObj);
     element += userElement(u"To", message.title);
     element += QStringLiteral("<Text Style=\"font-family:宋体;color:#000000;font-size:9pt;text-decoration:\">")

@@ -6,8 +6,7 @@
 #include <QStringView>
 
 // One received message as the history file records it.
-struct HistoryMessage
-{
+struct HistoryMessage {
     qint32 id = 0;
     QString fromObj;
     QString title;

@@ -26,7 +26,7 @@ const QDate firstLunarDay(1900, 1, 31);
 const QDate lastConvertedDay(2100, 12, 31);
 
 // The rest of the last entry whose first four characters equal key.
-template<std::size_t N>
+template <std::size_t N>
 QString festivalText(const std::array<QStringView, N> &table, QStringView key)
 {
     QString result;

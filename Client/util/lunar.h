@@ -11,9 +11,9 @@
 namespace lunar {
 
 struct TCBYMd {
-    std::int32_t Year = 0;   // named by the Gregorian year in which it begins; 0 when out of range
-    std::int32_t Month = 0;  // 1..12; a leap month reports the month it repeats
-    std::int32_t Day = 0;    // 1..30
+    std::int32_t Year = 0; // named by the Gregorian year in which it begins; 0 when out of range
+    std::int32_t Month = 0; // 1..12; a leap month reports the month it repeats
+    std::int32_t Day = 0; // 1..30
     bool isLeap = false;
 
     friend bool operator==(const TCBYMd &, const TCBYMd &) = default;

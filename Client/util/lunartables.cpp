@@ -27,22 +27,22 @@ const std::array<std::uint32_t, 201> lunarInfo = {
 };
 
 const std::array<QStringView, 10> Gan = {u"甲", u"乙", u"丙", u"丁", u"戊", u"己", u"庚", u"辛", u"壬", u"癸"};
-const std::array<QStringView, 12> Zhi = {u"子", u"丑", u"寅", u"卯", u"辰", u"巳", u"午", u"未", u"申", u"酉", u"戌", u"亥"};
-const std::array<QStringView, 12> Animals = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇", u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
+const std::array<QStringView, 12> Zhi = {u"子", u"丑", u"寅", u"卯", u"辰", u"巳",
+                                         u"午", u"未", u"申", u"酉", u"戌", u"亥"};
+const std::array<QStringView, 12> Animals = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇",
+                                             u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
 const std::array<QStringView, 11> nStr1 = {u"日", u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十"};
 const std::array<QStringView, 5> nStr2 = {u"初", u"十", u"廿", u"卅", u"□"};
-const std::array<QStringView, 13> monthName = {u"", u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
+const std::array<QStringView, 13> monthName = {u"",    u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                                u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
 const std::array<QStringView, 24> solarTerm = {
-    u"小寒", u"大寒", u"立春", u"雨水", u"惊蛰", u"春分", u"清明", u"谷雨",
-    u"立夏", u"小满", u"芒种", u"夏至", u"小暑", u"大暑", u"立秋", u"处暑",
-    u"白露", u"秋分", u"寒露", u"霜降", u"立冬", u"小雪", u"大雪", u"冬至",
+    u"小寒", u"大寒", u"立春", u"雨水", u"惊蛰", u"春分", u"清明", u"谷雨", u"立夏", u"小满", u"芒种", u"夏至",
+    u"小暑", u"大暑", u"立秋", u"处暑", u"白露", u"秋分", u"寒露", u"霜降", u"立冬", u"小雪", u"大雪", u"冬至",
 };
 
 const std::array<int, 24> sTermInfo = {
-    0,      21208,  42467,  63836,  85337,  107014, 128867, 150921,
-    173149, 195551, 218072, 240693, 263343, 285989, 308563, 331033,
-    353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758,
+    0,      21208,  42467,  63836,  85337,  107014, 128867, 150921, 173149, 195551, 218072, 240693,
+    263343, 285989, 308563, 331033, 353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758,
 };
 
 const std::array<QStringView, 94> sFtv = {
@@ -143,16 +143,8 @@ const std::array<QStringView, 94> sFtv = {
 };
 
 const std::array<QStringView, 10> lFtv = {
-    u"0101*春节",
-    u"0115 元宵节",
-    u"0505 端午节",
-    u"0707 七夕情人节",
-    u"0715 中元节",
-    u"0815 中秋节",
-    u"0909 重阳节",
-    u"0918 Quelby生日",
-    u"1208 腊八节",
-    u"1224 小年",
+    u"0101*春节",   u"0115 元宵节", u"0505 端午节",     u"0707 七夕情人节", u"0715 中元节",
+    u"0815 中秋节", u"0909 重阳节", u"0918 Quelby生日", u"1208 腊八节",     u"1224 小年",
 };
 
 } // namespace lunar

@@ -26,7 +26,8 @@ QString fileNameFor(const QString &loginName)
 
 bool onlyWhitespace(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
 }
 
 // Where the next Message element goes: at the Log end tag, or, when an interrupted write left the

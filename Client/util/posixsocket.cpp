@@ -57,7 +57,8 @@ bool sendAll(int fd, const QByteArray &bytes, int timeoutMs)
     while (sent < bytes.size()) {
         if (!waitFor(fd, POLLOUT, timeoutMs))
             return false;
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
         sent += std::max<ssize_t>(n, 0);

@@ -93,7 +93,8 @@ void ThxUDPRecvThread::readDatagram()
     QByteArray data(maxDatagram, Qt::Uninitialized);
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    const ssize_t n = ::recvfrom(FSocket, data.data(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
+    const ssize_t n =
+        ::recvfrom(FSocket, data.data(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
     if (n < 0)
         return;
     data.resize(n);

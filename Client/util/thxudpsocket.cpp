@@ -92,8 +92,10 @@ void ThxUDPSocket::startRecvThread()
 {
     try {
         FUdpRecvThread = std::make_unique<ThxUDPRecvThread>(FSocket, FTimeOut);
-        connect(FUdpRecvThread.get(), &ThxUDPRecvThread::dataRead, this, &ThxUDPSocket::DataReceive, Qt::QueuedConnection);
-        connect(FUdpRecvThread.get(), &ThxUDPRecvThread::timedOut, this, &ThxUDPSocket::TimeOutReceive, Qt::QueuedConnection);
+        connect(FUdpRecvThread.get(), &ThxUDPRecvThread::dataRead, this, &ThxUDPSocket::DataReceive,
+                Qt::QueuedConnection);
+        connect(FUdpRecvThread.get(), &ThxUDPRecvThread::timedOut, this, &ThxUDPSocket::TimeOutReceive,
+                Qt::QueuedConnection);
         FUdpRecvThread->start();
     } catch (...) {
         DoActive(false);
@@ -171,8 +173,8 @@ bool ThxUDPSocket::Handclasp(TAuthenType authen, int &errorCode)
         return done;
     };
     const char wantedMethod = authen == atNone ? methodNone : methodUserPass;
-    const QByteArray greeting = authen == atNone ? bytes({socksVersion, 1, methodNone})
-                                                 : bytes({socksVersion, 2, methodNone, methodUserPass});
+    const QByteArray greeting =
+        authen == atNone ? bytes({socksVersion, 1, methodNone}) : bytes({socksVersion, 2, methodNone, methodUserPass});
     if (!exchange(greeting))
         return false;
     if (answer[1] != wantedMethod) {
@@ -257,8 +259,8 @@ qsizetype ThxUDPSocket::SendByProxy(const char *buffer, qsizetype size, quint32 
 {
     if (FTcpSocket < 0 || size > maxProxyPayload)
         throw TUDPException(QStringLiteral("发送数据错误!错误号是%d"), FTcpSocket < 0 ? ENOTCONN : EMSGSIZE);
-    const QByteArray datagram = bytes({0x00, 0x00, 0x00, addressIPv4}) + addressBytes(host, htons(in_port_t(port)))
-        + QByteArray(buffer, size);
+    const QByteArray datagram =
+        bytes({0x00, 0x00, 0x00, addressIPv4}) + addressBytes(host, htons(in_port_t(port))) + QByteArray(buffer, size);
     sockaddr_in relay{};
     relay.sin_family = AF_INET;
     relay.sin_addr.s_addr = m_relayHost;

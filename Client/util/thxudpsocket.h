@@ -34,7 +34,10 @@ public:
 
     // Sends one datagram to a dotted IPv4 address. False when the socket would block.
     bool SendBuf(const char *buffer, qsizetype size, const QString &ip, int port);
-    bool SendBuf(const QByteArray &data, const QString &ip, int port) { return SendBuf(data.constData(), data.size(), ip, port); }
+    bool SendBuf(const QByteArray &data, const QString &ip, int port)
+    {
+        return SendBuf(data.constData(), data.size(), ip, port);
+    }
 
     int Port() const { return FPort; }
     void setPort(int port) { FPort = port; }

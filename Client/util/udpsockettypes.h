@@ -4,17 +4,15 @@
 
 #include <stdexcept>
 
-struct TProxyInfo
-{
+struct TProxyInfo {
     bool Enabled = false;
-    QString Address;  // dotted IPv4, no name lookup
+    QString Address; // dotted IPv4, no name lookup
     qint32 Port = 0;
     QString Username; // empty: no authentication
     QString Password;
 };
 
-struct TPeerInfo
-{
+struct TPeerInfo {
     QString PeerIP;
     qint32 PeerPort = 0;
 };

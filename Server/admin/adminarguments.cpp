@@ -5,9 +5,11 @@
 
 namespace {
 
-const QStringList kValueOptions{QStringLiteral("parent"), QStringLiteral("dept"), QStringLiteral("job"),  QStringLiteral("level"),
-                                QStringLiteral("send"),   QStringLiteral("board"), QStringLiteral("code"), QStringLiteral("name")};
-const QStringList kUserFields{QStringLiteral("job"), QStringLiteral("level"), QStringLiteral("send"), QStringLiteral("board")};
+const QStringList kValueOptions{QStringLiteral("parent"), QStringLiteral("dept"), QStringLiteral("job"),
+                                QStringLiteral("level"),  QStringLiteral("send"), QStringLiteral("board"),
+                                QStringLiteral("code"),   QStringLiteral("name")};
+const QStringList kUserFields{QStringLiteral("job"), QStringLiteral("level"), QStringLiteral("send"),
+                              QStringLiteral("board")};
 
 } // namespace
 
@@ -111,7 +113,8 @@ void AdminArguments::buildDepartment(const QString &verb)
                 out.departments(rows);
             return result;
         };
-    } else if (verb == QLatin1String("add") && expect(1, {QStringLiteral("parent")}) && option(QStringLiteral("parent"), &other)) {
+    } else if (verb == QLatin1String("add") && expect(1, {QStringLiteral("parent")})
+               && option(QStringLiteral("parent"), &other)) {
         const QString name = m_words[2];
         m_plan = {true, true, false, [name, other](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return admin.departments.add(name, other);
@@ -121,7 +124,8 @@ void AdminArguments::buildDepartment(const QString &verb)
         m_plan = {true, false, false, [id, name](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return admin.departments.rename(id, name);
                   }};
-    } else if (verb == QLatin1String("move") && expect(2, {}) && number(m_words[2], &id) && number(m_words[3], &other)) {
+    } else if (verb == QLatin1String("move") && expect(2, {}) && number(m_words[2], &id)
+               && number(m_words[3], &other)) {
         m_plan = {true, false, false, [id, other](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return admin.departments.move(id, other);
                   }};
@@ -160,7 +164,8 @@ void AdminArguments::buildUser(const QString &verb)
         m_plan = {true, true, true, [row](OrganisationAdmin &admin, AdminOutput &, const QString &password) {
                       return admin.users.add(row, password);
                   }};
-    } else if (verb == QLatin1String("edit") && expect(1, kUserFields + QStringList{QStringLiteral("code"), QStringLiteral("name")})
+    } else if (verb == QLatin1String("edit")
+               && expect(1, kUserFields + QStringList{QStringLiteral("code"), QStringLiteral("name")})
                && number(m_words[2], &id)) {
         UserChanges changes;
         if (m_options.contains(QStringLiteral("code")))
@@ -170,7 +175,10 @@ void AdminArguments::buildUser(const QString &verb)
         const struct {
             const char *name;
             std::optional<int> *field;
-        } numbers[] = {{"job", &changes.jobId}, {"level", &changes.levelId}, {"send", &changes.sendId}, {"board", &changes.boardId}};
+        } numbers[] = {{"job", &changes.jobId},
+                       {"level", &changes.levelId},
+                       {"send", &changes.sendId},
+                       {"board", &changes.boardId}};
         for (const auto &field : numbers) {
             const QString name = QLatin1String(field.name);
             if (!m_options.contains(name))
@@ -182,12 +190,14 @@ void AdminArguments::buildUser(const QString &verb)
         m_plan = {true, false, false, [id, changes](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return admin.users.edit(id, changes);
                   }};
-    } else if (verb == QLatin1String("move") && expect(2, {}) && number(m_words[2], &id) && number(m_words[3], &other)) {
+    } else if (verb == QLatin1String("move") && expect(2, {}) && number(m_words[2], &id)
+               && number(m_words[3], &other)) {
         m_plan = {true, false, false, [id, other](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return admin.users.move(id, other);
                   }};
     } else if (verb == QLatin1String("delete") && expect(1, {}) && number(m_words[2], &id)) {
-        m_plan = {true, false, false, [id](OrganisationAdmin &admin, AdminOutput &, const QString &) { return admin.users.remove(id); }};
+        m_plan = {true, false, false,
+                  [id](OrganisationAdmin &admin, AdminOutput &, const QString &) { return admin.users.remove(id); }};
     } else if (verb == QLatin1String("password") && expect(1, {}) && number(m_words[2], &id)) {
         m_plan = {true, false, true, [id](OrganisationAdmin &admin, AdminOutput &, const QString &password) {
                       return admin.users.setPassword(id, password);
@@ -198,7 +208,9 @@ void AdminArguments::buildUser(const QString &verb)
 void AdminArguments::buildNameList(const QString &family, const QString &verb)
 {
     const bool jobs = family == QLatin1String("job");
-    const auto listOf = [jobs](OrganisationAdmin &admin) -> NameListAdmin & { return jobs ? admin.jobs : admin.levels; };
+    const auto listOf = [jobs](OrganisationAdmin &admin) -> NameListAdmin & {
+        return jobs ? admin.jobs : admin.levels;
+    };
     int id = 0;
     if (verb == QLatin1String("list") && expect(0, {})) {
         m_plan.execute = [listOf](OrganisationAdmin &admin, AdminOutput &out, const QString &) {

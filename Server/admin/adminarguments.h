@@ -13,8 +13,8 @@ class OrganisationAdmin;
 
 // One command of the command line, ready to run.
 struct AdminCommandPlan {
-    bool changes = false;       // tell a running server to reload afterwards
-    bool printsId = false;      // an add prints the new id
+    bool changes = false; // tell a running server to reload afterwards
+    bool printsId = false; // an add prints the new id
     bool needsPassword = false; // read from standard input before running
     std::function<AdminResult(OrganisationAdmin &, AdminOutput &, const QString &password)> execute;
 };

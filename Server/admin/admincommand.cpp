@@ -93,7 +93,8 @@ int AdminCommand::run(const QStringList &arguments, QTextStream &in)
         m_err << texts::text(m_languageBase, adminText::DatabaseError) << prepared.error << Qt::endl;
         return Refused;
     }
-    OrganisationAdmin admin([&database](const DbOperation &operation) { return database.runMain(operation); }, m_languageBase);
+    OrganisationAdmin admin([&database](const DbOperation &operation) { return database.runMain(operation); },
+                            m_languageBase);
     AdminOutput output(m_out, args.json());
 
     const AdminCommandPlan plan = args.plan();

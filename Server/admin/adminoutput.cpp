@@ -26,7 +26,8 @@ void AdminOutput::departments(const QVector<DepartmentRow> &rows)
     QJsonArray array;
     for (const DepartmentRow &row : rows) {
         if (m_json)
-            array.append(QJsonObject{{"id", row.id}, {"parent", row.parentId}, {"name", row.name}, {"order", row.orderNumber}});
+            array.append(
+                QJsonObject{{"id", row.id}, {"parent", row.parentId}, {"name", row.name}, {"order", row.orderNumber}});
         else
             m_out << row.id << '\t' << row.parentId << '\t' << row.name << '\n';
     }
@@ -39,12 +40,17 @@ void AdminOutput::users(const QVector<UserRow> &rows)
     QJsonArray array;
     for (const UserRow &row : rows) {
         if (m_json) {
-            array.append(QJsonObject{{"id", row.id},         {"code", row.code},     {"name", row.name},
-                                     {"dept", row.deptId},   {"job", row.jobId},     {"level", row.levelId},
-                                     {"send", row.sendId},   {"board", row.boardId}});
+            array.append(QJsonObject{{"id", row.id},
+                                     {"code", row.code},
+                                     {"name", row.name},
+                                     {"dept", row.deptId},
+                                     {"job", row.jobId},
+                                     {"level", row.levelId},
+                                     {"send", row.sendId},
+                                     {"board", row.boardId}});
         } else {
-            m_out << row.id << '\t' << row.code << '\t' << row.name << '\t' << row.deptId << '\t' << row.jobId << '\t' << row.levelId
-                  << '\t' << row.sendId << '\t' << row.boardId << '\n';
+            m_out << row.id << '\t' << row.code << '\t' << row.name << '\t' << row.deptId << '\t' << row.jobId << '\t'
+                  << row.levelId << '\t' << row.sendId << '\t' << row.boardId << '\n';
         }
     }
     if (m_json)

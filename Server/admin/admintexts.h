@@ -4,7 +4,7 @@
 namespace adminText {
 
 enum : int {
-    Information = 113,       // message box caption
+    Information = 113, // message box caption
     Name = 179,
     Department = 83,
     Account = 178,

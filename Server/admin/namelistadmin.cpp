@@ -20,12 +20,9 @@ struct ListTable {
 ListTable tableOf(NameList list)
 {
     switch (list) {
-    case NameList::Jobs:
-        return {"TJob", "JOBID", "JOBName", "JobID", adminText::NoSuchJob};
-    case NameList::Levels:
-        return {"TLevel", "LevelID", "LevelName", "LevelID", adminText::NoSuchLevel};
-    case NameList::SendRights:
-        break;
+    case NameList::Jobs: return {"TJob", "JOBID", "JOBName", "JobID", adminText::NoSuchJob};
+    case NameList::Levels: return {"TLevel", "LevelID", "LevelName", "LevelID", adminText::NoSuchLevel};
+    case NameList::SendRights: break;
     }
     return {"TSend", "SendID", "SendName", "SendID", adminText::NoSuchSendRight};
 }
@@ -49,7 +46,9 @@ NameListAdmin::NameListAdmin(AdminScope &scope, NameList list)
 
 QString NameListAdmin::kindText() const
 {
-    return m_scope.text(m_list == NameList::Jobs ? adminText::Jobs : m_list == NameList::Levels ? adminText::Levels : adminText::SendRights);
+    return m_scope.text(m_list == NameList::Jobs         ? adminText::Jobs
+                            : m_list == NameList::Levels ? adminText::Levels
+                                                         : adminText::SendRights);
 }
 
 bool NameListAdmin::exists(DbContext &db, NameList list, int id)
@@ -93,7 +92,8 @@ AdminResult NameListAdmin::add(const QString &name)
     return m_scope.change([&](DbContext &db) {
         const QString clean = cleanName(name);
         if (nameTaken(db, clean, 0))
-            throw AdminRefusal{kindText() + QStringLiteral("：") + clean + u' ' + m_scope.text(adminText::AlreadyExists)};
+            throw AdminRefusal{kindText() + QStringLiteral("：") + clean + u' '
+                               + m_scope.text(adminText::AlreadyExists)};
         const int id = db.nextKey(QLatin1StringView(tableOf(m_list).table));
         db.exec(sql("INSERT INTO {T} ({I},{N}) VALUES (?,?)", tableOf(m_list)), {id, clean});
         return id;
@@ -117,9 +117,10 @@ AdminResult NameListAdmin::remove(int id)
     return m_scope.change([&](DbContext &db) {
         requireExisting(db, id);
         // NOT EXISTS: users without an entry (NULL) must not hide the users that have it.
-        QSqlQuery unused = db.exec(sql("SELECT {I} FROM {T} WHERE {I}=? AND NOT EXISTS (SELECT 1 FROM TUser WHERE TUser.{U}={T}.{I})",
-                                       tableOf(m_list)),
-                                   {id});
+        QSqlQuery unused =
+            db.exec(sql("SELECT {I} FROM {T} WHERE {I}=? AND NOT EXISTS (SELECT 1 FROM TUser WHERE TUser.{U}={T}.{I})",
+                        tableOf(m_list)),
+                    {id});
         if (!unused.next())
             throw AdminRefusal{m_scope.text(adminText::InUse)};
         db.exec(sql("DELETE FROM {T} WHERE {I}=?", tableOf(m_list)), {id});

@@ -18,7 +18,8 @@ UserRow rowFrom(const QSqlQuery &query)
             query.value(4).toInt(), query.value(5).toInt(),    query.value(6).toInt(),    query.value(7).toInt()};
 }
 
-const QString kSelectRow = QStringLiteral("SELECT UserID,UserCode,UserName,DeptID,JobID,LevelID,SendID,BoardID FROM TUser WHERE UserID=?");
+const QString kSelectRow =
+    QStringLiteral("SELECT UserID,UserCode,UserName,DeptID,JobID,LevelID,SendID,BoardID FROM TUser WHERE UserID=?");
 
 std::optional<UserRow> readRow(DbContext &db, int id)
 {
@@ -28,7 +29,8 @@ std::optional<UserRow> readRow(DbContext &db, int id)
 
 bool codeTaken(DbContext &db, const QString &code, int exceptId)
 {
-    QSqlQuery query = db.exec(QStringLiteral("SELECT UserID FROM TUser WHERE UserCode=? AND UserID<>?"), {code, exceptId});
+    QSqlQuery query =
+        db.exec(QStringLiteral("SELECT UserID FROM TUser WHERE UserCode=? AND UserID<>?"), {code, exceptId});
     return query.next();
 }
 
@@ -76,13 +78,15 @@ void UserAdmin::check(DbContext &db, UserRow &row, const UserRow *before) const
                       {NameList::Levels, row.levelId, before ? before->levelId : 0, adminText::NoSuchLevel},
                       {NameList::SendRights, row.sendId, before ? before->sendId : 0, adminText::NoSuchSendRight}};
     for (const auto &reference : references) {
-        if (reference.id != 0 && reference.id != reference.before && !NameListAdmin::exists(db, reference.list, reference.id))
+        if (reference.id != 0 && reference.id != reference.before
+            && !NameListAdmin::exists(db, reference.list, reference.id))
             throw AdminRefusal{m_scope.text(reference.missingText) + QString::number(reference.id)};
     }
     if (row.boardId < -1 || row.boardId > 1)
         throw AdminRefusal{m_scope.text(adminText::BoardOutOfRange)};
     if (codeTaken(db, row.code, before ? before->id : 0))
-        throw AdminRefusal{m_scope.text(adminText::LoginName) + u' ' + row.code + u' ' + m_scope.text(adminText::AlreadyExists)};
+        throw AdminRefusal{m_scope.text(adminText::LoginName) + u' ' + row.code + u' '
+                           + m_scope.text(adminText::AlreadyExists)};
 }
 
 AdminResult UserAdmin::add(const UserRow &user, const QString &password)
@@ -91,10 +95,12 @@ AdminResult UserAdmin::add(const UserRow &user, const QString &password)
         UserRow row = user;
         check(db, row, nullptr);
         row.id = db.nextKey(QStringLiteral("TUser"));
-        db.exec(QStringLiteral("INSERT INTO TUser (UserID,UserName,UserCode,Psw,DeptID,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,0,?)"),
-                {row.id, row.name, row.code, passwords::hash(password.trimmed().left(kPasswordLength)), row.deptId, row.jobId,
-                 row.levelId, row.sendId, row.boardId, newPosition()});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TUser (UserID,UserName,UserCode,Psw,DeptID,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
+                "VALUES (?,?,?,?,?,?,?,?,?,0,?)"),
+            {row.id, row.name, row.code, passwords::hash(password.trimmed().left(kPasswordLength)), row.deptId,
+             row.jobId, row.levelId, row.sendId, row.boardId, newPosition()});
         return row.id;
     });
 }
@@ -113,7 +119,8 @@ AdminResult UserAdmin::edit(int id, const UserChanges &changes)
         row.sendId = changes.sendId.value_or(row.sendId);
         row.boardId = changes.boardId.value_or(row.boardId);
         check(db, row, &*current);
-        db.exec(QStringLiteral("UPDATE TUser SET UserCode=?,UserName=?,JobID=?,LevelID=?,SendID=?,BoardID=? WHERE UserID=?"),
+        db.exec(QStringLiteral(
+                    "UPDATE TUser SET UserCode=?,UserName=?,JobID=?,LevelID=?,SendID=?,BoardID=? WHERE UserID=?"),
                 {row.code, row.name, row.jobId, row.levelId, row.sendId, row.boardId, id});
         if (changes.password)
             db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"),

@@ -193,15 +193,12 @@ ClientConnection::ReadResult ClientConnection::readMessage(quint8 *code, QByteAr
             return ReadResult::Closed;
         Message message;
         switch (m_in.next(message)) {
-        case FrameReader::Result::UnknownCode:
-            *code = message.code;
-            return ReadResult::UnknownCode;
+        case FrameReader::Result::UnknownCode: *code = message.code; return ReadResult::UnknownCode;
         case FrameReader::Result::Message:
             *code = message.code;
             *record = std::move(message.record);
             return ReadResult::Message;
-        case FrameReader::Result::NeedMore:
-            break;
+        case FrameReader::Result::NeedMore: break;
         }
 
         const int timeoutMs = pollTimeoutMs();

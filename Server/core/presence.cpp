@@ -22,19 +22,22 @@ QByteArray Presence::stateMessage(int userId, QByteArrayView state, bool isAutoS
 
 void Presence::broadcastState(int userId, QByteArrayView state, bool isAutoState) const
 {
-    m_context.broadcast(stateMessage(userId, state, isAutoState), UserTable::Order::TableOrder, m_context.listPauseMs());
+    m_context.broadcast(stateMessage(userId, state, isAutoState), UserTable::Order::TableOrder,
+                        m_context.listPauseMs());
 }
 
 void Presence::release(const Session &session) const
 {
     const std::optional<int> userId = m_context.users().disconnect(session.connection().get());
     if (userId)
-        m_context.broadcast(stateMessage(*userId, UserTable::kStop, false), UserTable::Order::LastToFirst, m_context.listPauseMs());
+        m_context.broadcast(stateMessage(*userId, UserTable::kStop, false), UserTable::Order::LastToFirst,
+                            m_context.listPauseMs());
 }
 
 void Presence::checkSilence() const
 {
     const QVector<int> silent = m_context.users().expireSilent(m_context.now(), kSilenceLimit);
     for (const int userId : silent)
-        m_context.broadcast(stateMessage(userId, UserTable::kStop, false), UserTable::Order::LastToFirst, m_context.listPauseMs());
+        m_context.broadcast(stateMessage(userId, UserTable::kStop, false), UserTable::Order::LastToFirst,
+                            m_context.listPauseMs());
 }

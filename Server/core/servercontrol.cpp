@@ -29,7 +29,8 @@ constexpr int kTextStopped = 324;
 
 } // namespace
 
-ServerControl::ServerControl(const TServerConfig &config, int languageBase, ServerLog &log, TickSource ticks, QObject *parent)
+ServerControl::ServerControl(const TServerConfig &config, int languageBase, ServerLog &log, TickSource ticks,
+                             QObject *parent)
     : QObject(parent)
     , m_log(log)
     , m_database(std::make_unique<ServerDatabase>(config))
@@ -39,7 +40,8 @@ ServerControl::ServerControl(const TServerConfig &config, int languageBase, Serv
     , m_discovery(texts::text(languageBase, 393))
 {
     m_database->setLogSink([&log](const QString &line) { log.write(line); });
-    m_context.setDatabase([this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); });
+    m_context.setDatabase(
+        [this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); });
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &ServerControl::databaseLost, Qt::QueuedConnection);
 
     addCommandFamilies(m_dispatcher, m_context);
@@ -117,7 +119,8 @@ void ServerControl::start()
         m_caption = text(kTextTitle) + u'(' + text(kTextListening) + u')';
         startFileStore();
     } else {
-        setState(text(kTextTcpPortFailed) + QString::number(port), text(kTextListenFailed) + QStringLiteral("( -- ") + error + u')');
+        setState(text(kTextTcpPortFailed) + QString::number(port),
+                 text(kTextListenFailed) + QStringLiteral("( -- ") + error + u')');
         enterStopped();
         m_caption = text(kTextTitle) + u'(' + text(kTextListenFailed) + u')';
     }
@@ -133,8 +136,8 @@ bool ServerControl::startListeners(QString *error)
 {
     const TServerConfig &config = m_context.config();
     const quint16 port = quint16(config.ServerPort);
-    m_listener.setLimits({config.MaxConnections, config.MaxConnectionsPerAddress,
-                          std::chrono::seconds(config.LoginTimeoutSeconds)});
+    m_listener.setLimits(
+        {config.MaxConnections, config.MaxConnectionsPerAddress, std::chrono::seconds(config.LoginTimeoutSeconds)});
     m_listener.setLog([this](const QString &line) { m_log.write(line); });
     if (!m_listener.listen(port, error))
         return false;
@@ -154,7 +157,8 @@ void ServerControl::startFileStore()
     m_fileStore->setLogSink([this](const QString &line) { m_log.write(line); });
     QString error;
     if (!m_fileStore->start(quint16(config.FtpPort), root, config.Username, config.Password, &error)) {
-        setState(text(kTextFtpPortFailed) + QString::number(config.FtpPort), text(kTextFtpFailed) + QStringLiteral("( -- ") + error + u')');
+        setState(text(kTextFtpPortFailed) + QString::number(config.FtpPort),
+                 text(kTextFtpFailed) + QStringLiteral("( -- ") + error + u')');
         m_fileStore.reset();
     }
 }

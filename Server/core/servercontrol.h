@@ -24,7 +24,7 @@ class ServerControl : public QObject
 
 public:
     ServerControl(const TServerConfig &config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks,
-                   QObject *parent = nullptr);
+                  QObject *parent = nullptr);
     ~ServerControl() override;
 
     // Database, organisation, TCP and UDP listeners, file store, presence timer.

@@ -19,7 +19,8 @@ void ServerLog::setMirrorToStderr(bool on)
 
 QString ServerLog::fileFor(const QDate &day) const
 {
-    return QDir(m_folder).filePath(QStringLiteral("Logs/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    return QDir(m_folder).filePath(QStringLiteral("Logs/") + day.toString(QStringLiteral("yyyy-MM-dd"))
+                                   + QStringLiteral(".log"));
 }
 
 QString ServerLog::escaped(const QString &text)

@@ -29,7 +29,10 @@ public:
 
     bool send(const QByteArray &message) const;
     template <typename R>
-    bool send(std::uint8_t code, const R &record) const { return send(frame(code, record)); }
+    bool send(std::uint8_t code, const R &record) const
+    {
+        return send(frame(code, record));
+    }
 
 private:
     ServerContext &m_context;

@@ -101,7 +101,8 @@ void SessionDispatcher::dispatch(Session &session, const Message &message) const
     const Entry &entry = m_handlers[message.code];
     if (!entry.handler || (entry.access == Access::AfterLogin && session.actingUserId() == 0))
         return;
-    if (!runLogged(session, [&] { return commandName(message.code); }, [&] { entry.handler(session, message); })) {
+    if (!runLogged(
+            session, [&] { return commandName(message.code); }, [&] { entry.handler(session, message); })) {
         // A failed request gets no answer; the connection carries on.
         pauseFor(m_context.listPauseMs());
     }

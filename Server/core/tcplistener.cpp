@@ -144,7 +144,7 @@ int TcpListener::connectionCap() const
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return m_limits.maxConnections;
     const int allowed = (int(std::min<rlim_t>(limit.rlim_cur, 1 << 24)) - reservedDescriptors(limit.rlim_cur))
-                        / kDescriptorsPerConnection;
+        / kDescriptorsPerConnection;
     return std::clamp(allowed, 1, m_limits.maxConnections);
 }
 

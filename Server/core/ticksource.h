@@ -11,4 +11,7 @@ using TickSource = std::function<quint32()>;
 quint32 monotonicTicks();
 
 // now - then, correct across one wrap-around.
-inline quint32 ticksSince(quint32 then, quint32 now) { return now - then; }
+inline quint32 ticksSince(quint32 then, quint32 now)
+{
+    return now - then;
+}

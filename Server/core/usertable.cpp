@@ -71,7 +71,8 @@ int UserTable::size() const
 int UserTable::onlineCount() const
 {
     QMutexLocker locker(&m_lock);
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const UserEntry &e) { return isOnline(e.record); }));
+    return int(
+        std::count_if(m_entries.cbegin(), m_entries.cend(), [](const UserEntry &e) { return isOnline(e.record); }));
 }
 
 UserEntry *UserTable::entryById(int userId)
@@ -167,7 +168,8 @@ bool UserTable::update(int userId, const std::function<void(Employee &)> &change
     return entry;
 }
 
-std::optional<int> UserTable::updateByConnection(const ClientConnection *connection, const std::function<void(Employee &)> &change)
+std::optional<int> UserTable::updateByConnection(const ClientConnection *connection,
+                                                 const std::function<void(Employee &)> &change)
 {
     QMutexLocker locker(&m_lock);
     const int index = indexOfConnection(connection);
@@ -204,13 +206,15 @@ void UserTable::markOffline(UserEntry &entry)
     entry.connection.reset();
 }
 
-std::shared_ptr<ClientConnection> UserTable::takeFromOtherConnection(int userId, const std::shared_ptr<ClientConnection> &connection)
+std::shared_ptr<ClientConnection>
+UserTable::takeFromOtherConnection(int userId, const std::shared_ptr<ClientConnection> &connection)
 {
     QMutexLocker locker(&m_lock);
     UserEntry *entry = entryById(userId);
     if (!entry || !entry->connection || entry->connection == connection || !entry->connection->isConnected())
         return nullptr;
-    const bool elsewhere = entry->record.IP.text() != connection->peerAddress() || entry->record.Port != connection->peerPort();
+    const bool elsewhere =
+        entry->record.IP.text() != connection->peerAddress() || entry->record.Port != connection->peerPort();
     if (!elsewhere)
         return nullptr;
     std::shared_ptr<ClientConnection> previous = std::move(entry->connection);
@@ -220,8 +224,8 @@ std::shared_ptr<ClientConnection> UserTable::takeFromOtherConnection(int userId,
     return previous;
 }
 
-std::optional<Employee> UserTable::bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection, const TCBLogin &login,
-                                              quint32 now)
+std::optional<Employee> UserTable::bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection,
+                                             const TCBLogin &login, quint32 now)
 {
     QMutexLocker locker(&m_lock);
     UserEntry *entry = entryById(userId);
@@ -244,7 +248,8 @@ std::optional<Employee> UserTable::bindLogin(int userId, const std::shared_ptr<C
     return record;
 }
 
-std::optional<UserTable::KeepAlive> UserTable::keepAlive(const std::shared_ptr<ClientConnection> &connection, quint32 now)
+std::optional<UserTable::KeepAlive> UserTable::keepAlive(const std::shared_ptr<ClientConnection> &connection,
+                                                         quint32 now)
 {
     QMutexLocker locker(&m_lock);
     UserEntry *entry = entryById(connection->loggedInUserId());

@@ -15,7 +15,7 @@ class ClientConnection;
 
 // One user of the table: the wire record plus what never goes on the wire.
 struct UserEntry {
-    Employee record{};         // record.Password always stays empty
+    Employee record{}; // record.Password always stays empty
     QString storedPassword; // TUser.Psw as stored: a hash, or a legacy plain text
     std::shared_ptr<ClientConnection> connection; // set while online
 };
@@ -36,7 +36,7 @@ class UserTable
 public:
     enum class Order { TableOrder, LastToFirst };
 
-    static const QByteArray kStop;   // offline; the same word in every language
+    static const QByteArray kStop; // offline; the same word in every language
     static const QByteArray kOnline;
 
     // A reload: the new entries keep the presence of the users who are online now.
@@ -59,7 +59,8 @@ public:
     // Changes one record under the lock; false when no user has that id.
     bool update(int userId, const std::function<void(Employee &)> &change);
     // The same for the user bound to this connection; that user's id.
-    std::optional<int> updateByConnection(const ClientConnection *connection, const std::function<void(Employee &)> &change);
+    std::optional<int> updateByConnection(const ClientConnection *connection,
+                                          const std::function<void(Employee &)> &change);
 
     // Login support.
     struct Credentials {
@@ -70,11 +71,12 @@ public:
     void setStoredPassword(int userId, const QString &stored);
     // When the user is online on another live connection from another address or port, that
     // connection loses the user (it stays open) and is returned; the record is then offline.
-    std::shared_ptr<ClientConnection> takeFromOtherConnection(int userId, const std::shared_ptr<ClientConnection> &connection);
+    std::shared_ptr<ClientConnection> takeFromOtherConnection(int userId,
+                                                              const std::shared_ptr<ClientConnection> &connection);
     // Binds the user to this connection with the login's data; the bound record, if the user
     // still exists.
-    std::optional<Employee> bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection, const TCBLogin &login,
-                                      quint32 now);
+    std::optional<Employee> bindLogin(int userId, const std::shared_ptr<ClientConnection> &connection,
+                                      const TCBLogin &login, quint32 now);
 
     // Keep-alive from a connection: the user it logged in as, revived if silence had taken it
     // offline. redeliver: this is an 11th keep-alive.

@@ -17,14 +17,14 @@ public:
     QString driverName() const override { return QStringLiteral("QODBC"); }
     QString engineLabel() const override { return QStringLiteral("Access"); }
 
-    QString databaseLabel(const TServerConfig& config) const override
+    QString databaseLabel(const TServerConfig &config) const override
     {
         return QFileInfo(QString(config.accessFileName).replace(u'\\', u'/')).fileName();
     }
 
     Savepoint savepoint() const override { return {}; }
 
-    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    QString configure(QSqlDatabase &db, const TServerConfig &config) const override
     {
         const QString driver = dialects::odbcDriver("TARNLY_ACCESS_ODBC_DRIVER",
                                                     QStringLiteral("Microsoft Access Driver (*.mdb, *.accdb)"));
@@ -35,17 +35,17 @@ public:
 
     QString textType(int length) const override { return QStringLiteral("Text(%1)").arg(length); }
 
-    QString yearOf(const QString& e) const override { return QStringLiteral("Year(%1)").arg(e); }
-    QString monthOf(const QString& e) const override { return QStringLiteral("Month(%1)").arg(e); }
+    QString yearOf(const QString &e) const override { return QStringLiteral("Year(%1)").arg(e); }
+    QString monthOf(const QString &e) const override { return QStringLiteral("Month(%1)").arg(e); }
     QString now() const override { return QStringLiteral("Now()"); }
     QString weekAgo() const override { return QStringLiteral("Date()-7"); }
 
     // Access knows no ESCAPE clause: special characters go into brackets.
-    QString containsCondition(const QString& column, const QString& placeholder) const override
+    QString containsCondition(const QString &column, const QString &placeholder) const override
     {
         return column + QStringLiteral(" LIKE ") + placeholder;
     }
-    QString containsPattern(const QString& text) const override
+    QString containsPattern(const QString &text) const override
     {
         QString out;
         for (const QChar c : text) {
@@ -64,7 +64,7 @@ public:
 
 } // namespace
 
-const SqlDialect& dialects::access()
+const SqlDialect &dialects::access()
 {
     static const AccessDialect dialect;
     return dialect;

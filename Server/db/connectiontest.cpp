@@ -2,8 +2,10 @@
 
 #include "serverdatabase.h"
 
-ConnectionTest::ConnectionTest(ServerDatabase& database, Hooks hooks, QObject* parent)
-    : QObject(parent), m_database(database), m_hooks(std::move(hooks))
+ConnectionTest::ConnectionTest(ServerDatabase &database, Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
+    , m_hooks(std::move(hooks))
 {
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &ConnectionTest::tick);

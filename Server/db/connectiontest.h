@@ -15,14 +15,14 @@ class ConnectionTest : public QObject
 
 public:
     struct Hooks {
-        std::function<bool()> isRunning;   // the running flag
+        std::function<bool()> isRunning; // the running flag
         std::function<bool()> isListening; // the TCP listener is active
-        std::function<void()> start;       // the start operation
-        std::function<void()> stop;        // the stop operation, not asked by the operator
-        std::function<void()> logLost;     // writes "could not reach the database" to the log
+        std::function<void()> start; // the start operation
+        std::function<void()> stop; // the stop operation, not asked by the operator
+        std::function<void()> logLost; // writes "could not reach the database" to the log
     };
 
-    ConnectionTest(ServerDatabase& database, Hooks hooks, QObject* parent = nullptr);
+    ConnectionTest(ServerDatabase &database, Hooks hooks, QObject *parent = nullptr);
 
     // Minutes between ticks (Interval of [AutoConnect]); a running timer keeps running.
     void setIntervalMinutes(int minutes);
@@ -35,7 +35,7 @@ public:
     void tick();
 
 private:
-    ServerDatabase& m_database;
+    ServerDatabase &m_database;
     Hooks m_hooks;
     QTimer m_timer;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString decodeFile(const QByteArray& bytes)
+QString decodeFile(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
@@ -21,7 +21,7 @@ QString decodeFile(const QByteArray& bytes)
 
 // Splits "a=1;b=\"x;y\";c=3" into its pairs, keys in lower case. Nested property strings
 // ("Extended Properties") are split as well, so that an ODBC string inside counts too.
-void splitPairs(const QString& text, QHash<QString, QString>& pairs)
+void splitPairs(const QString &text, QHash<QString, QString> &pairs)
 {
     qsizetype i = 0;
     while (i < text.size()) {
@@ -54,9 +54,9 @@ void splitPairs(const QString& text, QHash<QString, QString>& pairs)
     }
 }
 
-QString first(const QHash<QString, QString>& pairs, std::initializer_list<const char*> keys)
+QString first(const QHash<QString, QString> &pairs, std::initializer_list<const char *> keys)
 {
-    for (const char* key : keys) {
+    for (const char *key : keys) {
         const auto it = pairs.constFind(QString::fromLatin1(key));
         if (it != pairs.constEnd() && !it->isEmpty())
             return *it;
@@ -66,7 +66,7 @@ QString first(const QHash<QString, QString>& pairs, std::initializer_list<const 
 
 } // namespace
 
-std::optional<DataLink> DataLink::read(const QString& path)
+std::optional<DataLink> DataLink::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,10 +74,10 @@ std::optional<DataLink> DataLink::read(const QString& path)
     return parse(decodeFile(file.readAll()));
 }
 
-DataLink DataLink::parse(const QString& text)
+DataLink DataLink::parse(const QString &text)
 {
     QHash<QString, QString> pairs;
-    for (const QString& line : text.split(u'\n')) {
+    for (const QString &line : text.split(u'\n')) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'['))
             continue;

@@ -13,6 +13,6 @@ struct DataLink {
     int port = 3306;
 
     // Null when the file cannot be read.
-    static std::optional<DataLink> read(const QString& path);
-    static DataLink parse(const QString& text);
+    static std::optional<DataLink> read(const QString &path);
+    static DataLink parse(const QString &text);
 };

@@ -20,8 +20,10 @@ QString uniqueName()
 
 } // namespace
 
-DbConnection::DbConnection(const TServerConfig& config, const SqlDialect* dialect, const DbLog& log)
-    : m_name(uniqueName()), m_dialect(dialect), m_log(log)
+DbConnection::DbConnection(const TServerConfig &config, const SqlDialect *dialect, const DbLog &log)
+    : m_name(uniqueName())
+    , m_dialect(dialect)
+    , m_log(log)
 {
     if (!dialect) {
         m_configError = QStringLiteral("DBType %1 names no database engine").arg(config.DBType);
@@ -45,7 +47,7 @@ DbConnection::~DbConnection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
-bool DbConnection::open(QString* error)
+bool DbConnection::open(QString *error)
 {
     if (!m_configError.isEmpty()) {
         *error = m_configError;
@@ -68,7 +70,7 @@ bool DbConnection::isAlive()
     return ping.exec(statement);
 }
 
-bool DbConnection::ensureOpen(QString* error)
+bool DbConnection::ensureOpen(QString *error)
 {
     if (m_db.isOpen()) {
         if (isAlive())
@@ -86,23 +88,23 @@ void DbConnection::close()
         m_db.close();
 }
 
-DbResult DbConnection::run(const DbOperation& op, KeyAllocator& keys)
+DbResult DbConnection::run(const DbOperation &op, KeyAllocator &keys)
 {
     DbContext context(m_db, *m_dialect, keys, m_log);
     try {
         op(context);
         return {};
-    } catch (const DbError& error) {
+    } catch (const DbError &error) {
         m_db.rollback();
         return DbResult::failure(error.text());
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         m_db.rollback();
         m_log.write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
         return DbResult::failure(QString::fromUtf8(error.what()));
     }
 }
 
-std::vector<DbResult> DbConnection::runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys)
+std::vector<DbResult> DbConnection::runWrites(const std::vector<const DbOperation *> &ops, KeyAllocator &keys)
 {
     DbContext context(m_db, *m_dialect, keys, m_log);
     std::vector<DbResult> results = runWriteBatch(context, ops);

@@ -18,31 +18,31 @@ class DbConnection
 {
 public:
     // dialect may be null (a DBType that names no engine): every open then fails.
-    DbConnection(const TServerConfig& config, const SqlDialect* dialect, const DbLog& log);
+    DbConnection(const TServerConfig &config, const SqlDialect *dialect, const DbLog &log);
     ~DbConnection();
-    DbConnection(const DbConnection&) = delete;
-    DbConnection& operator=(const DbConnection&) = delete;
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
 
     // Opens the connection when it is closed and reopens one that went away; false with
     // the driver's error when the database cannot be reached.
-    bool ensureOpen(QString* error);
+    bool ensureOpen(QString *error);
     void close();
 
     // Runs op on the open connection; a DbError or other exception from op fails it.
-    DbResult run(const DbOperation& op, KeyAllocator& keys);
+    DbResult run(const DbOperation &op, KeyAllocator &keys);
     // Runs writes on the open connection with one commit; results in the order of ops.
-    std::vector<DbResult> runWrites(const std::vector<const DbOperation*>& ops, KeyAllocator& keys);
+    std::vector<DbResult> runWrites(const std::vector<const DbOperation *> &ops, KeyAllocator &keys);
     // True when the last runWrites failed because the connection can only read.
     bool foundReadOnly() const { return m_foundReadOnly; }
 
 private:
-    bool open(QString* error);
+    bool open(QString *error);
     bool isAlive();
 
     QString m_name;
     QSqlDatabase m_db;
-    const SqlDialect* m_dialect;
+    const SqlDialect *m_dialect;
     QString m_configError;
-    const DbLog& m_log;
+    const DbLog &m_log;
     bool m_foundReadOnly = false;
 };

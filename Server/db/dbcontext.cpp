@@ -4,23 +4,25 @@
 #include "dbresult.h"
 #include "keyallocator.h"
 
-
-DbContext::DbContext(QSqlDatabase& db, const SqlDialect& dialect, KeyAllocator& keys, const DbLog& log)
-    : m_db(db), m_dialect(dialect), m_keys(keys), m_log(log)
+DbContext::DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log)
+    : m_db(db)
+    , m_dialect(dialect)
+    , m_keys(keys)
+    , m_log(log)
 {
 }
 
-int DbContext::nextKey(const QString& table)
+int DbContext::nextKey(const QString &table)
 {
     try {
         return m_keys.next(m_db, table);
-    } catch (const DbError& error) {
+    } catch (const DbError &error) {
         m_log.write(QStringLiteral("SQL failed: ") + error.text() + QStringLiteral(" -- key of ") + table);
         throw;
     }
 }
 
-QSqlQuery DbContext::prepare(const QString& statement)
+QSqlQuery DbContext::prepare(const QString &statement)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
@@ -29,13 +31,13 @@ QSqlQuery DbContext::prepare(const QString& statement)
     return query;
 }
 
-void DbContext::exec(QSqlQuery& query)
+void DbContext::exec(QSqlQuery &query)
 {
     if (!query.exec())
         fail(query, query.lastQuery());
 }
 
-QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
+QSqlQuery DbContext::exec(const QString &statement, const QVariantList &values)
 {
     if (values.isEmpty()) {
         QSqlQuery query(m_db);
@@ -51,14 +53,14 @@ QSqlQuery DbContext::exec(const QString& statement, const QVariantList& values)
     return query;
 }
 
-void DbContext::fail(const QSqlQuery& query, const QString& statement)
+void DbContext::fail(const QSqlQuery &query, const QString &statement)
 {
     m_log.queryFailed(query, statement);
     m_lastFailure = query.lastError();
     throw DbError(m_lastFailure.text());
 }
 
-bool DbContext::tryExec(const QString& statement)
+bool DbContext::tryExec(const QString &statement)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);

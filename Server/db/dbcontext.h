@@ -19,42 +19,42 @@ class KeyAllocator;
 class DbContext
 {
 public:
-    DbContext(QSqlDatabase& db, const SqlDialect& dialect, KeyAllocator& keys, const DbLog& log);
+    DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log);
 
-    QSqlDatabase& database() { return m_db; }
-    const SqlDialect& dialect() const { return m_dialect; }
+    QSqlDatabase &database() { return m_db; }
+    const SqlDialect &dialect() const { return m_dialect; }
 
     // The next key of TPlan, TBoard, TFiles, TDept, TUser, TJob or TLevel.
-    int nextKey(const QString& table);
+    int nextKey(const QString &table);
 
     // A forward-only query prepared on this connection; bind its values, then exec() it.
-    QSqlQuery prepare(const QString& statement);
-    void exec(QSqlQuery& query);
+    QSqlQuery prepare(const QString &statement);
+    void exec(QSqlQuery &query);
     // Runs a statement with positional values bound in order ("?" or named placeholders).
-    QSqlQuery exec(const QString& statement, const QVariantList& values = {});
+    QSqlQuery exec(const QString &statement, const QVariantList &values = {});
     // Runs a statement and reports failure instead of throwing (probes, optional steps).
-    bool tryExec(const QString& statement);
+    bool tryExec(const QString &statement);
 
-    const DbLog& log() const { return m_log; }
+    const DbLog &log() const { return m_log; }
     // The error of the last statement that failed here; no error when none failed.
-    const QSqlError& lastFailure() const { return m_lastFailure; }
+    const QSqlError &lastFailure() const { return m_lastFailure; }
 
     // Set by the transaction that is open on this connection.
     bool inTransaction() const { return m_inTransaction; }
     void setInTransaction(bool open) { m_inTransaction = open; }
 
 private:
-    [[noreturn]] void fail(const QSqlQuery& query, const QString& statement);
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &statement);
 
-    QSqlDatabase& m_db;
-    const SqlDialect& m_dialect;
-    KeyAllocator& m_keys;
-    const DbLog& m_log;
+    QSqlDatabase &m_db;
+    const SqlDialect &m_dialect;
+    KeyAllocator &m_keys;
+    const DbLog &m_log;
     bool m_inTransaction = false;
     QSqlError m_lastFailure;
 };
 
-using DbOperation = std::function<void(DbContext&)>;
+using DbOperation = std::function<void(DbContext &)>;
 
 // A read runs alone on its connection. Writes that wait at the same moment share one
 // transaction and one durable commit, each undone alone when it fails.

@@ -13,7 +13,7 @@ void DbLog::setSink(Sink sink)
     m_sink = std::move(sink);
 }
 
-void DbLog::write(const QString& line) const
+void DbLog::write(const QString &line) const
 {
     std::lock_guard lock(m_mutex);
     if (m_sink)
@@ -22,14 +22,14 @@ void DbLog::write(const QString& line) const
         qWarning().noquote() << line;
 }
 
-bool DbLog::isSecretName(const QString& placeholder)
+bool DbLog::isSecretName(const QString &placeholder)
 {
     const QString name = placeholder.toLower();
     return name.contains(QStringLiteral("psw")) || name.contains(QStringLiteral("pass"));
 }
 
 // Named placeholders of a statement in order of first appearance, outside quoted texts.
-QStringList DbLog::placeholderNames(const QString& statement)
+QStringList DbLog::placeholderNames(const QString &statement)
 {
     QStringList names;
     bool quoted = false;
@@ -50,7 +50,7 @@ QStringList DbLog::placeholderNames(const QString& statement)
     return names;
 }
 
-QString DbLog::shownValue(const QString& placeholder, const QVariant& value)
+QString DbLog::shownValue(const QString &placeholder, const QVariant &value)
 {
     if (isSecretName(placeholder))
         return QStringLiteral("***");
@@ -64,16 +64,14 @@ QString DbLog::shownValue(const QString& placeholder, const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return u'\'' + value.toString() + u'\'';
-    default:
-        return QStringLiteral("(text withheld)");
+    case QMetaType::QDateTime: return u'\'' + value.toString() + u'\'';
+    default: return QStringLiteral("(text withheld)");
     }
 }
 
-void DbLog::queryFailed(const QSqlQuery& query, const QString& statement) const
+void DbLog::queryFailed(const QSqlQuery &query, const QString &statement) const
 {
-    const auto shown = [](const QString& name, const QVariant& value) { return shownValue(name, value); };
+    const auto shown = [](const QString &name, const QVariant &value) { return shownValue(name, value); };
     QStringList values;
     const QStringList names = placeholderNames(statement);
     if (names.isEmpty()) {
@@ -81,7 +79,7 @@ void DbLog::queryFailed(const QSqlQuery& query, const QString& statement) const
         for (qsizetype i = 0; i < bound.size(); ++i)
             values += QString::number(i + 1) + u'=' + shown({}, bound[i]);
     }
-    for (const QString& name : names)
+    for (const QString &name : names)
         values += name + u'=' + shown(name, query.boundValue(name));
     QString line = QStringLiteral("SQL failed: ") + query.lastError().text() + QStringLiteral(" -- ") + statement;
     if (!values.isEmpty())

@@ -14,19 +14,19 @@ class QVariant;
 class DbLog
 {
 public:
-    using Sink = std::function<void(const QString& line)>;
+    using Sink = std::function<void(const QString &line)>;
 
     void setSink(Sink sink);
-    void write(const QString& line) const;
+    void write(const QString &line) const;
     // The statement, the error and the bound values that tell what went wrong without telling
     // anything private: numbers and dates. Texts (names, password hashes, plan, message and
     // announcement bodies) and every value of a placeholder that names a password are withheld.
-    void queryFailed(const QSqlQuery& query, const QString& statement) const;
+    void queryFailed(const QSqlQuery &query, const QString &statement) const;
 
-    static bool isSecretName(const QString& placeholder);
+    static bool isSecretName(const QString &placeholder);
     // The value as the log shows it.
-    static QString shownValue(const QString& placeholder, const QVariant& value);
-    static QStringList placeholderNames(const QString& statement);
+    static QString shownValue(const QString &placeholder, const QVariant &value);
+    static QStringList placeholderNames(const QString &statement);
 
 private:
     mutable std::mutex m_mutex;

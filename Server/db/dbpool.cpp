@@ -9,14 +9,18 @@
 #include <utility>
 
 struct DbPool::Job {
-    const DbOperation& op;
+    const DbOperation &op;
     DbAccess access;
     std::promise<DbResult> done;
 };
 
-DbPool::DbPool(const TServerConfig& config, const SqlDialect* dialect, KeyAllocator& keys, const DbLog& log,
+DbPool::DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
                int threadCount, LostHandler onLost)
-    : m_config(config), m_dialect(dialect), m_keys(keys), m_log(log), m_onLost(std::move(onLost))
+    : m_config(config)
+    , m_dialect(dialect)
+    , m_keys(keys)
+    , m_log(log)
+    , m_onLost(std::move(onLost))
 {
     for (int i = 0; i < std::max(1, threadCount); ++i)
         m_threads.emplace_back([this] { work(); });
@@ -29,11 +33,11 @@ DbPool::~DbPool()
         m_stopping = true;
     }
     m_wake.notify_all();
-    for (std::thread& thread : m_threads)
+    for (std::thread &thread : m_threads)
         thread.join();
 }
 
-DbResult DbPool::run(const DbOperation& op, DbAccess access)
+DbResult DbPool::run(const DbOperation &op, DbAccess access)
 {
     Job job{op, access, {}};
     std::future<DbResult> result = job.done.get_future();
@@ -52,18 +56,18 @@ bool DbPool::mayWrite() const
     return m_writing == 0 || !m_dialect || !m_dialect->hasSingleWriter();
 }
 
-std::vector<DbPool::Job*> DbPool::takeNext()
+std::vector<DbPool::Job *> DbPool::takeNext()
 {
-    const auto isWrite = [](const Job* job) { return job->access == DbAccess::Write; };
+    const auto isWrite = [](const Job *job) { return job->access == DbAccess::Write; };
     if (!mayWrite()) {
         const auto read = std::find_if_not(m_queue.begin(), m_queue.end(), isWrite);
         if (read == m_queue.end())
             return {};
-        std::vector<Job*> jobs{*read};
+        std::vector<Job *> jobs{*read};
         m_queue.erase(read);
         return jobs;
     }
-    std::vector<Job*> jobs{m_queue.front()};
+    std::vector<Job *> jobs{m_queue.front()};
     m_queue.pop_front();
     if (!isWrite(jobs.front()))
         return jobs;
@@ -79,7 +83,7 @@ void DbPool::work()
     DbConnection connection(m_config, m_dialect, m_log);
     unsigned round = 0;
     for (;;) {
-        std::vector<Job*> jobs;
+        std::vector<Job *> jobs;
         bool reopen = false;
         {
             std::unique_lock lock(m_mutex);
@@ -115,10 +119,10 @@ void DbPool::work()
     }
 }
 
-bool DbPool::noteWriteOutcome(const DbConnection& connection, const std::vector<DbResult>& results)
+bool DbPool::noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results)
 {
     if (!connection.foundReadOnly()) {
-        if (std::any_of(results.begin(), results.end(), [](const DbResult& r) { return r.ok; }))
+        if (std::any_of(results.begin(), results.end(), [](const DbResult &r) { return r.ok; }))
             m_readOnlyReported = false;
         return false;
     }
@@ -126,7 +130,7 @@ bool DbPool::noteWriteOutcome(const DbConnection& connection, const std::vector<
     return !std::exchange(m_readOnlyReported, true);
 }
 
-std::vector<DbResult> DbPool::runJobs(DbConnection& connection, const std::vector<Job*>& jobs)
+std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vector<Job *> &jobs)
 {
     QString error;
     if (!connection.ensureOpen(&error)) {
@@ -138,8 +142,8 @@ std::vector<DbResult> DbPool::runJobs(DbConnection& connection, const std::vecto
     }
     if (jobs.front()->access != DbAccess::Write)
         return {connection.run(jobs.front()->op, m_keys)};
-    std::vector<const DbOperation*> ops;
-    for (const Job* job : jobs)
+    std::vector<const DbOperation *> ops;
+    for (const Job *job : jobs)
         ops.push_back(&job->op);
     return connection.runWrites(ops, m_keys);
 }

@@ -26,20 +26,20 @@ struct TServerConfig;
 class DbPool
 {
 public:
-    using LostHandler = std::function<void(const QString& error)>;
+    using LostHandler = std::function<void(const QString &error)>;
 
     // Starts threadCount threads; connections open on their first operation.
-    DbPool(const TServerConfig& config, const SqlDialect* dialect, KeyAllocator& keys, const DbLog& log,
+    DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
            int threadCount, LostHandler onLost);
     // Runs the operations already handed over, then stops the threads.
     ~DbPool();
-    DbPool(const DbPool&) = delete;
-    DbPool& operator=(const DbPool&) = delete;
+    DbPool(const DbPool &) = delete;
+    DbPool &operator=(const DbPool &) = delete;
 
     // Blocks until op ran on one of the pool's connections (a write: until it is committed).
     // When that connection cannot be opened the result is "Can't Connect to DataBase
     // Server" and onLost is called.
-    DbResult run(const DbOperation& op, DbAccess access = DbAccess::Read);
+    DbResult run(const DbOperation &op, DbAccess access = DbAccess::Read);
 
     int threadCount() const { return int(m_threads.size()); }
 
@@ -48,22 +48,22 @@ private:
     void work();
     // The next job this thread may run, with every other write waiting when it is a write;
     // empty when none may run now. Under m_mutex.
-    std::vector<Job*> takeNext();
+    std::vector<Job *> takeNext();
     bool mayWrite() const;
-    std::vector<DbResult> runJobs(DbConnection& connection, const std::vector<Job*>& jobs);
+    std::vector<DbResult> runJobs(DbConnection &connection, const std::vector<Job *> &jobs);
     // After a write: true when it is the first write refused since writes last worked.
     // Under m_mutex.
-    bool noteWriteOutcome(const DbConnection& connection, const std::vector<DbResult>& results);
+    bool noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results);
 
-    const TServerConfig& m_config;
-    const SqlDialect* m_dialect;
-    KeyAllocator& m_keys;
-    const DbLog& m_log;
+    const TServerConfig &m_config;
+    const SqlDialect *m_dialect;
+    KeyAllocator &m_keys;
+    const DbLog &m_log;
     LostHandler m_onLost;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job*> m_queue;
+    std::deque<Job *> m_queue;
     int m_writing = 0; // write transactions running now
     bool m_stopping = false;
     // Raised when a write found its connection read-only: every thread closes its connection

@@ -17,9 +17,12 @@ struct DbResult {
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString& text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString& text() const { return m_text; }
+    explicit DbError(const QString &text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
+    const QString &text() const { return m_text; }
 
 private:
     QString m_text;

@@ -5,7 +5,7 @@
 
 #include <QSqlError>
 
-DbTransaction::DbTransaction(DbContext& db)
+DbTransaction::DbTransaction(DbContext &db)
     : m_db(db)
 {
     if (db.inTransaction())

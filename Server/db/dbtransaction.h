@@ -10,15 +10,15 @@ class DbTransaction
 {
 public:
     // Throws DbError when the transaction cannot begin.
-    explicit DbTransaction(DbContext& db);
+    explicit DbTransaction(DbContext &db);
     ~DbTransaction();
-    DbTransaction(const DbTransaction&) = delete;
-    DbTransaction& operator=(const DbTransaction&) = delete;
+    DbTransaction(const DbTransaction &) = delete;
+    DbTransaction &operator=(const DbTransaction &) = delete;
 
     // Throws DbError when the commit fails; the transaction is then rolled back.
     void commit();
 
 private:
-    DbContext& m_db;
+    DbContext &m_db;
     bool m_open = false;
 };

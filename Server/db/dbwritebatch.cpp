@@ -5,21 +5,21 @@
 
 namespace {
 
-DbResult runCaught(DbContext& db, const DbOperation& op)
+DbResult runCaught(DbContext &db, const DbOperation &op)
 {
     try {
         op(db);
         return {};
-    } catch (const DbError& error) {
+    } catch (const DbError &error) {
         return DbResult::failure(error.text());
-    } catch (const std::exception& error) {
+    } catch (const std::exception &error) {
         db.log().write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
         return DbResult::failure(QString::fromUtf8(error.what()));
     }
 }
 
 // Throws DbError when the savepoint cannot be set or undone: the transaction is then unusable.
-DbResult runInSavepoint(DbContext& db, const SqlDialect::Savepoint& savepoint, const DbOperation& op)
+DbResult runInSavepoint(DbContext &db, const SqlDialect::Savepoint &savepoint, const DbOperation &op)
 {
     db.exec(savepoint.set);
     const DbResult result = runCaught(db, op);
@@ -30,16 +30,16 @@ DbResult runInSavepoint(DbContext& db, const SqlDialect::Savepoint& savepoint, c
     return result;
 }
 
-std::vector<DbResult> runInOneTransaction(DbContext& db, const std::vector<const DbOperation*>& ops)
+std::vector<DbResult> runInOneTransaction(DbContext &db, const std::vector<const DbOperation *> &ops)
 {
     const SqlDialect::Savepoint savepoint = db.dialect().savepoint();
     std::vector<DbResult> results;
     try {
         DbTransaction transaction(db);
-        for (const DbOperation* op : ops)
+        for (const DbOperation *op : ops)
             results.push_back(runInSavepoint(db, savepoint, *op));
         transaction.commit();
-    } catch (const DbError& error) {
+    } catch (const DbError &error) {
         results.assign(ops.size(), DbResult::failure(error.text()));
     }
     return results;
@@ -47,19 +47,19 @@ std::vector<DbResult> runInOneTransaction(DbContext& db, const std::vector<const
 
 } // namespace
 
-std::vector<DbResult> runWriteBatch(DbContext& db, const std::vector<const DbOperation*>& ops)
+std::vector<DbResult> runWriteBatch(DbContext &db, const std::vector<const DbOperation *> &ops)
 {
     if (!db.dialect().savepoint().set.isEmpty())
         return runInOneTransaction(db, ops);
     std::vector<DbResult> results;
-    for (const DbOperation* op : ops) {
+    for (const DbOperation *op : ops) {
         DbResult result;
         try {
             DbTransaction transaction(db);
             result = runCaught(db, *op);
             if (result)
                 transaction.commit();
-        } catch (const DbError& error) {
+        } catch (const DbError &error) {
             result = DbResult::failure(error.text());
         }
         results.push_back(result);

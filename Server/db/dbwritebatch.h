@@ -9,4 +9,4 @@
 // that costs the most. Each operation runs in its own savepoint, so a failing one is undone
 // alone; when the commit fails, every operation fails. On an engine without savepoints each
 // operation gets a transaction of its own. Results come in the order of ops.
-std::vector<DbResult> runWriteBatch(DbContext& db, const std::vector<const DbOperation*>& ops);
+std::vector<DbResult> runWriteBatch(DbContext &db, const std::vector<const DbOperation *> &ops);

@@ -15,7 +15,7 @@ bool isUtf8(QByteArrayView bytes)
 }
 
 // Section name of a "[name]" line, or a null string for any other line.
-QString sectionName(const QString& line)
+QString sectionName(const QString &line)
 {
     if (!line.startsWith(u'[') || !line.contains(u']'))
         return {};
@@ -65,7 +65,7 @@ IniFile::IniFile(QByteArray bytes)
     }
 }
 
-IniFile IniFile::read(const QString& path)
+IniFile IniFile::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -73,14 +73,14 @@ IniFile IniFile::read(const QString& path)
     return IniFile(file.readAll());
 }
 
-QString IniFile::decode(const QByteArray& bytes) const
+QString IniFile::decode(const QByteArray &bytes) const
 {
     return m_utf8 ? QString::fromUtf8(bytes) : gbk::decode(bytes);
 }
 
-const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const
+const IniFile::Entry *IniFile::find(const QString &section, const QString &key) const
 {
-    for (const Entry& entry : m_entries) {
+    for (const Entry &entry : m_entries) {
         if (entry.section.compare(section, Qt::CaseInsensitive) == 0
             && entry.key.compare(key, Qt::CaseInsensitive) == 0)
             return &entry;
@@ -88,32 +88,32 @@ const IniFile::Entry* IniFile::find(const QString& section, const QString& key) 
     return nullptr;
 }
 
-bool IniFile::contains(const QString& section, const QString& key) const
+bool IniFile::contains(const QString &section, const QString &key) const
 {
     return find(section, key) != nullptr;
 }
 
-QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const
+QString IniFile::value(const QString &section, const QString &key, const QString &fallback) const
 {
-    const Entry* entry = find(section, key);
+    const Entry *entry = find(section, key);
     return entry ? entry->value : fallback;
 }
 
-int IniFile::intValue(const QString& section, const QString& key, int fallback) const
+int IniFile::intValue(const QString &section, const QString &key, int fallback) const
 {
     bool ok = false;
     const int number = value(section, key).toInt(&ok);
     return ok ? number : fallback;
 }
 
-QByteArray IniFile::withValue(const QString& section, const QString& key, const QByteArray& asciiValue) const
+QByteArray IniFile::withValue(const QString &section, const QString &key, const QByteArray &asciiValue) const
 {
     QList<Line> lines = m_lines;
     const QByteArray keyLine = key.toLatin1() + '=' + asciiValue;
-    const QByteArray lineEnd = (!lines.isEmpty() && lines.first().end == "\r\n") || lines.isEmpty()
-        ? QByteArray("\r\n") : QByteArray("\n");
+    const QByteArray lineEnd =
+        (!lines.isEmpty() && lines.first().end == "\r\n") || lines.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
 
-    if (const Entry* entry = find(section, key)) {
+    if (const Entry *entry = find(section, key)) {
         lines[entry->line].raw = keyLine;
     } else {
         // After the last key of the section, or a new section at the end of the file.
@@ -146,7 +146,7 @@ QByteArray IniFile::withValue(const QString& section, const QString& key, const 
     }
 
     QByteArray out = m_bytes.startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const Line& line : lines)
+    for (const Line &line : lines)
         out += line.raw + line.end;
     return out;
 }

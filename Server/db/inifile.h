@@ -11,16 +11,16 @@ class IniFile
 public:
     explicit IniFile(QByteArray bytes);
 
-    static IniFile read(const QString& path);
+    static IniFile read(const QString &path);
 
-    bool contains(const QString& section, const QString& key) const;
-    QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
-    int intValue(const QString& section, const QString& key, int fallback) const;
+    bool contains(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
+    int intValue(const QString &section, const QString &key, int fallback) const;
 
     // The file with one key set to an ASCII value; every other line keeps its bytes.
-    QByteArray withValue(const QString& section, const QString& key, const QByteArray& asciiValue) const;
+    QByteArray withValue(const QString &section, const QString &key, const QByteArray &asciiValue) const;
 
-    const QByteArray& bytes() const { return m_bytes; }
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
     struct Line {
@@ -34,8 +34,8 @@ private:
         qsizetype line;
     };
 
-    QString decode(const QByteArray& bytes) const;
-    const Entry* find(const QString& section, const QString& key) const;
+    QString decode(const QByteArray &bytes) const;
+    const Entry *find(const QString &section, const QString &key) const;
 
     QByteArray m_bytes;
     bool m_utf8 = true;

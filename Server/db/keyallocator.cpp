@@ -7,9 +7,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-int KeyAllocator::next(QSqlDatabase& db, const QString& tableName)
+int KeyAllocator::next(QSqlDatabase &db, const QString &tableName)
 {
-    for (Table& table : m_tables) {
+    for (Table &table : m_tables) {
         if (tableName.compare(QLatin1StringView(table.name), Qt::CaseInsensitive) != 0)
             continue;
         std::lock_guard lock(table.mutex);

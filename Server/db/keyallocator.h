@@ -15,13 +15,17 @@ class KeyAllocator
 public:
     // table: TPlan, TBoard, TFiles, TDept, TUser, TJob or TLevel (any case).
     // Throws DbError when the maximum cannot be read or the table is not one of these.
-    int next(QSqlDatabase& db, const QString& table);
+    int next(QSqlDatabase &db, const QString &table);
 
 private:
     struct Table {
-        Table(const char* table, const char* column) : name(table), keyColumn(column) {}
-        const char* name;
-        const char* keyColumn;
+        Table(const char *table, const char *column)
+            : name(table)
+            , keyColumn(column)
+        {
+        }
+        const char *name;
+        const char *keyColumn;
         std::mutex mutex;
         int lastIssued = 0;
     };

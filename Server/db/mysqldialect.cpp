@@ -17,12 +17,12 @@ public:
     QString driverName() const override { return QStringLiteral("QMYSQL"); }
     QString engineLabel() const override { return QStringLiteral("MYSQL"); }
 
-    QString databaseLabel(const TServerConfig& config) const override
+    QString databaseLabel(const TServerConfig &config) const override
     {
         return QFileInfo(QString(config.mysqlFileName).replace(u'\\', u'/')).fileName();
     }
 
-    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    QString configure(QSqlDatabase &db, const TServerConfig &config) const override
     {
         const auto link = DataLink::read(config.absolutePath(config.mysqlFileName));
         if (!link)
@@ -38,14 +38,14 @@ public:
 
     // Read committed, as on the other engines: replacing rows by key from several threads
     // then takes no gap locks, which would otherwise deadlock concurrent writers.
-    void prepareConnection(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase &db) const override
     {
         QSqlQuery query(db);
         query.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     }
 
-    QString yearOf(const QString& e) const override { return QStringLiteral("YEAR(%1)").arg(e); }
-    QString monthOf(const QString& e) const override { return QStringLiteral("MONTH(%1)").arg(e); }
+    QString yearOf(const QString &e) const override { return QStringLiteral("YEAR(%1)").arg(e); }
+    QString monthOf(const QString &e) const override { return QStringLiteral("MONTH(%1)").arg(e); }
     QString now() const override { return QStringLiteral("NOW()"); }
     QString weekAgo() const override { return QStringLiteral("CAST(DATE_SUB(CURDATE(), INTERVAL 7 DAY) AS DATETIME)"); }
 
@@ -57,7 +57,7 @@ public:
 
 } // namespace
 
-const SqlDialect& dialects::mySql()
+const SqlDialect &dialects::mySql()
 {
     static const MySqlDialect dialect;
     return dialect;

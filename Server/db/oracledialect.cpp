@@ -15,16 +15,16 @@ public:
     QString driverName() const override { return QStringLiteral("QODBC"); }
     QString engineLabel() const override { return QStringLiteral("ORACLE"); }
 
-    QString databaseLabel(const TServerConfig& config) const override { return config.oracle.UserId; }
+    QString databaseLabel(const TServerConfig &config) const override { return config.oracle.UserId; }
 
     Savepoint savepoint() const override
     {
         return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), {}};
     }
 
-    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    QString configure(QSqlDatabase &db, const TServerConfig &config) const override
     {
-        const auto& keys = config.oracle;
+        const auto &keys = config.oracle;
         db.setDatabaseName(QStringLiteral("DRIVER={%1};DBQ=%2;UID=%3;PWD=%4;")
                                .arg(dialects::odbcDriver("TARNLY_ORACLE_ODBC_DRIVER", QStringLiteral("Oracle")),
                                     dialects::odbcValue(keys.DataSource), dialects::odbcValue(keys.UserId),
@@ -36,12 +36,12 @@ public:
 
     QString textType(int length) const override { return QStringLiteral("varchar2(%1)").arg(length); }
 
-    QString yearOf(const QString& e) const override { return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(e); }
-    QString monthOf(const QString& e) const override { return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(e); }
+    QString yearOf(const QString &e) const override { return QStringLiteral("EXTRACT(YEAR FROM %1)").arg(e); }
+    QString monthOf(const QString &e) const override { return QStringLiteral("EXTRACT(MONTH FROM %1)").arg(e); }
     QString now() const override { return QStringLiteral("SYSDATE"); }
     QString weekAgo() const override { return QStringLiteral("(TRUNC(SYSDATE) - 7)"); }
 
-    QString containsCondition(const QString& column, const QString& placeholder) const override
+    QString containsCondition(const QString &column, const QString &placeholder) const override
     {
         return QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE '!'").arg(column, placeholder);
     }
@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-const SqlDialect& dialects::oracle()
+const SqlDialect &dialects::oracle()
 {
     static const OracleDialect dialect;
     return dialect;

@@ -19,7 +19,7 @@ constexpr size_t kMemLimit = 19u * 1024u * 1024u;
 
 // At most one hash per core at a time, so that a burst of logins queues instead of
 // allocating memory for every waiting client at once.
-QSemaphore& hashSlots()
+QSemaphore &hashSlots()
 {
     static QSemaphore available(std::max(1, QThread::idealThreadCount()));
     return available;
@@ -36,25 +36,25 @@ void initSodium()
 
 } // namespace
 
-QString passwords::hash(const QString& password)
+QString passwords::hash(const QString &password)
 {
     initSodium();
     const QByteArray bytes = gbk::encode(password);
     char out[crypto_pwhash_STRBYTES];
     hashSlots().acquire();
     QSemaphoreReleaser slot(hashSlots());
-    if (crypto_pwhash_str_alg(out, bytes.constData(), bytes.size(), kOpsLimit, kMemLimit,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, bytes.constData(), bytes.size(), kOpsLimit, kMemLimit, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
 }
 
-bool passwords::isHash(const QString& stored)
+bool passwords::isHash(const QString &stored)
 {
     return stored.startsWith(QLatin1StringView(crypto_pwhash_argon2id_STRPREFIX));
 }
 
-passwords::Verdict passwords::verify(const QString& password, const QString& stored)
+passwords::Verdict passwords::verify(const QString &password, const QString &stored)
 {
     const QByteArray given = gbk::encode(password);
     if (!isHash(stored)) {

@@ -13,8 +13,8 @@ struct Verdict {
 };
 
 // Password texts are compared as the GBK bytes that travel on the wire.
-QString hash(const QString& password);
-Verdict verify(const QString& password, const QString& stored);
-bool isHash(const QString& stored);
+QString hash(const QString &password);
+Verdict verify(const QString &password, const QString &stored);
+bool isHash(const QString &stored);
 
 } // namespace passwords

@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-int schema::hashPlainPasswords(DbContext& db)
+int schema::hashPlainPasswords(DbContext &db)
 {
     QList<QPair<int, QString>> plain;
     QSqlQuery rows = db.exec(QStringLiteral("SELECT UserID, Psw FROM TUser"));
@@ -20,11 +20,11 @@ int schema::hashPlainPasswords(DbContext& db)
     }
     rows.finish();
     int hashed = 0;
-    for (const auto& [userId, password] : plain) {
+    for (const auto &[userId, password] : plain) {
         try {
             db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"), {passwords::hash(password), userId});
             ++hashed;
-        } catch (const DbError&) {
+        } catch (const DbError &) {
         }
     }
     return hashed;

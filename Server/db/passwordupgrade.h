@@ -8,6 +8,6 @@ namespace schema {
 // readable in the table and every login costs the same whichever account it names. Rows that
 // cannot be updated keep their value for the next start (the failure is in the database log).
 // Returns how many were hashed.
-int hashPlainPasswords(DbContext& db);
+int hashPlainPasswords(DbContext &db);
 
 } // namespace schema

@@ -17,11 +17,11 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QString engineLabel() const override { return QStringLiteral("PostgreSQL"); }
 
-    QString databaseLabel(const TServerConfig& config) const override { return config.postgreSql.DataBase; }
+    QString databaseLabel(const TServerConfig &config) const override { return config.postgreSql.DataBase; }
 
-    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    QString configure(QSqlDatabase &db, const TServerConfig &config) const override
     {
-        const auto& keys = config.postgreSql;
+        const auto &keys = config.postgreSql;
         db.setHostName(keys.Host);
         db.setPort(keys.Port);
         db.setDatabaseName(keys.DataBase);
@@ -31,7 +31,7 @@ public:
         return {};
     }
 
-    void prepareConnection(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase &db) const override
     {
         QSqlQuery query(db);
         query.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"));
@@ -41,27 +41,36 @@ public:
 
     QString textType(int length) const override { return QStringLiteral("varchar(%1)").arg(length); }
 
-    QString yearOf(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e); }
-    QString monthOf(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e); }
+    QString yearOf(const QString &e) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString &e) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(e);
+    }
     QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString weekAgo() const override { return QStringLiteral("CAST(CURRENT_DATE - 7 AS timestamp(0))"); }
 
     // Case-blind like the other engines' default collations.
-    QString containsCondition(const QString& column, const QString& placeholder) const override
+    QString containsCondition(const QString &column, const QString &placeholder) const override
     {
         return column + QStringLiteral(" ILIKE ") + placeholder + QStringLiteral(" ESCAPE '!'");
     }
 
     // Text, not QDateTime: the driver would send a UTC instant and the server would shift it.
-    QVariant dateTimeValue(const QDateTime& value) const override { return secondsText(value); }
+    QVariant dateTimeValue(const QDateTime &value) const override { return secondsText(value); }
 
     QString schemaResource() const override { return QStringLiteral(":/serverdb/postgresql/schema.sql"); }
-    QString widenPswColumn() const override { return QStringLiteral("alter table tuser alter column Psw type varchar(255)"); }
+    QString widenPswColumn() const override
+    {
+        return QStringLiteral("alter table tuser alter column Psw type varchar(255)");
+    }
 };
 
 } // namespace
 
-const SqlDialect& dialects::postgreSql()
+const SqlDialect &dialects::postgreSql()
 {
     static const PostgreSqlDialect dialect;
     return dialect;

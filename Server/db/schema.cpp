@@ -17,17 +17,17 @@ namespace {
 constexpr int kHashColumnLength = 255;
 
 const QStringList kTables = {
-    QStringLiteral("TDept"), QStringLiteral("TUser"), QStringLiteral("TJob"), QStringLiteral("TLevel"),
-    QStringLiteral("TSend"), QStringLiteral("TPlan"), QStringLiteral("TBoard"), QStringLiteral("TMsg"),
+    QStringLiteral("TDept"),  QStringLiteral("TUser"), QStringLiteral("TJob"),   QStringLiteral("TLevel"),
+    QStringLiteral("TSend"),  QStringLiteral("TPlan"), QStringLiteral("TBoard"), QStringLiteral("TMsg"),
     QStringLiteral("TFiles"), QStringLiteral("TLog"),
 };
 
 // Statements of a script end with ';' at the end of a line; "--" lines are comments.
-QStringList statements(const QString& script)
+QStringList statements(const QString &script)
 {
     QStringList result;
     QString current;
-    for (const QString& line : script.split(u'\n')) {
+    for (const QString &line : script.split(u'\n')) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--")))
             continue;
@@ -45,7 +45,7 @@ QStringList statements(const QString& script)
 }
 
 // True when the engine reports a Psw column too short for a password hash.
-bool pswIsNarrow(DbContext& db)
+bool pswIsNarrow(DbContext &db)
 {
     QSqlQuery probe(db.database());
     if (!probe.exec(QStringLiteral("select Psw from tuser where 1=0")))
@@ -56,17 +56,17 @@ bool pswIsNarrow(DbContext& db)
 
 } // namespace
 
-bool schema::isEmpty(DbContext& db)
+bool schema::isEmpty(DbContext &db)
 {
     const QStringList existing = db.database().tables(QSql::Tables);
-    for (const QString& table : kTables) {
+    for (const QString &table : kTables) {
         if (existing.contains(table, Qt::CaseInsensitive))
             return false;
     }
     return true;
 }
 
-void schema::createIfEmpty(DbContext& db)
+void schema::createIfEmpty(DbContext &db)
 {
     const QString resource = db.dialect().schemaResource();
     if (resource.isEmpty() || !isEmpty(db))
@@ -75,14 +75,14 @@ void schema::createIfEmpty(DbContext& db)
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("missing schema script ") + resource);
     DbTransaction transaction(db);
-    for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
+    for (const QString &statement : statements(QString::fromUtf8(file.readAll())))
         db.exec(statement);
     transaction.commit();
 }
 
-void schema::upgrade(DbContext& db)
+void schema::upgrade(DbContext &db)
 {
-    const SqlDialect& dialect = db.dialect();
+    const SqlDialect &dialect = db.dialect();
     if (!db.tryExec(QStringLiteral("select Lang from tuser ")))
         db.tryExec(dialect.addLangColumn());
     if (!db.tryExec(QStringLiteral("select ToList from TBoard ")))
@@ -96,7 +96,7 @@ void schema::upgrade(DbContext& db)
         db.tryExec(widen);
     try {
         hashPlainPasswords(db);
-    } catch (const DbError&) {
+    } catch (const DbError &) {
         // The database log has the statement; the next start tries again.
     }
 }

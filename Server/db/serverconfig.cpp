@@ -13,19 +13,19 @@ const QString kOn = QStringLiteral("开");
 
 } // namespace
 
-QString TServerConfig::absolutePath(const QString& fileName) const
+QString TServerConfig::absolutePath(const QString &fileName) const
 {
     if (fileName.isEmpty())
         return {};
     return QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(fileName));
 }
 
-QString TServerConfig::iniPath(const QString& folder)
+QString TServerConfig::iniPath(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral("Server.ini"));
 }
 
-TServerConfig TServerConfig::load(const QString& iniPath)
+TServerConfig TServerConfig::load(const QString &iniPath)
 {
     const IniFile ini = IniFile::read(iniPath);
     TServerConfig c;
@@ -65,12 +65,13 @@ TServerConfig TServerConfig::load(const QString& iniPath)
     c.NamePauseMs = std::max(0, ini.intValue("Tuning", "NamePauseMs", c.NamePauseMs));
     c.DbThreads = std::clamp(ini.intValue("Tuning", "DbThreads", c.DbThreads), 1, 64);
     c.MaxConnections = std::max(1, ini.intValue("Tuning", "MaxConnections", c.MaxConnections));
-    c.MaxConnectionsPerAddress = std::max(1, ini.intValue("Tuning", "MaxConnectionsPerAddress", c.MaxConnectionsPerAddress));
+    c.MaxConnectionsPerAddress =
+        std::max(1, ini.intValue("Tuning", "MaxConnectionsPerAddress", c.MaxConnectionsPerAddress));
     c.LoginTimeoutSeconds = std::max(1, ini.intValue("Tuning", "LoginTimeoutSeconds", c.LoginTimeoutSeconds));
     return c;
 }
 
-bool TServerConfig::saveInterval(const QString& iniPath, int minutes)
+bool TServerConfig::saveInterval(const QString &iniPath, int minutes)
 {
     const IniFile ini = IniFile::read(iniPath);
     QSaveFile file(iniPath);

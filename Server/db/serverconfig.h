@@ -17,24 +17,24 @@ struct TServerConfig {
 
     struct SqlServerKeys { // [SQL Server]
         QString ServerName, DataBase, UserName, PassWord;
-        bool operator==(const SqlServerKeys&) const = default;
+        bool operator==(const SqlServerKeys &) const = default;
     } sqlServer;
     struct OracleKeys { // [ORACLE]
         QString Provider, DataSource, UserId, Password;
-        bool operator==(const OracleKeys&) const = default;
+        bool operator==(const OracleKeys &) const = default;
     } oracle;
-    QString mysqlFileName;  // [MYSQL] FileName: a data-link file
+    QString mysqlFileName; // [MYSQL] FileName: a data-link file
     QString accessFileName; // [Access] FileName
     QString sqliteFileName = QStringLiteral("Tarnly.db"); // [SQLite] FileName
     struct PostgreSqlKeys { // [PostgreSQL]
         QString Host;
         int Port = 5432;
         QString DataBase, UserName, PassWord;
-        bool operator==(const PostgreSqlKeys&) const = default;
+        bool operator==(const PostgreSqlKeys &) const = default;
     } postgreSql;
 
-    QString UrlName;    // [Url]
-    int Interval = 1;   // [AutoConnect], minutes between database tests
+    QString UrlName; // [Url]
+    int Interval = 1; // [AutoConnect], minutes between database tests
     int ServerPort = 0; // [ServerInfo], 0 or less: not set
 
     // [UserInfo]: the file store
@@ -56,14 +56,14 @@ struct TServerConfig {
     int MaxConnectionsPerAddress = 100;
     int LoginTimeoutSeconds = 30;
 
-    bool operator==(const TServerConfig&) const = default;
+    bool operator==(const TServerConfig &) const = default;
 
     std::optional<DbEngine> engine() const { return engineFromDbType(DBType); }
-    QString absolutePath(const QString& fileName) const;
+    QString absolutePath(const QString &fileName) const;
 
-    static QString iniPath(const QString& folder);
+    static QString iniPath(const QString &folder);
     // A missing or unreadable file gives the defaults.
-    static TServerConfig load(const QString& iniPath);
+    static TServerConfig load(const QString &iniPath);
     // Writes Interval of [AutoConnect] and leaves every other byte of the file as it was.
-    static bool saveInterval(const QString& iniPath, int minutes);
+    static bool saveInterval(const QString &iniPath, int minutes);
 };

@@ -7,13 +7,13 @@
 
 #include <QThread>
 
-ServerDatabase::ServerDatabase(const TServerConfig& config, QObject* parent)
+ServerDatabase::ServerDatabase(const TServerConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_dialect(SqlDialect::forEngine(config.engine()))
     , m_main(std::make_unique<DbConnection>(m_config, m_dialect, m_log))
     , m_pool(std::make_unique<DbPool>(m_config, m_dialect, m_keys, m_log, m_config.DbThreads,
-                                      [this](const QString& error) { emit stopRequested(error); }))
+                                      [this](const QString &error) { emit stopRequested(error); }))
 {
 }
 
@@ -33,12 +33,12 @@ QString ServerDatabase::databaseLabel() const
     return m_dialect ? m_dialect->databaseLabel(m_config) : QString();
 }
 
-DbResult ServerDatabase::run(const DbOperation& op, DbAccess access)
+DbResult ServerDatabase::run(const DbOperation &op, DbAccess access)
 {
     return m_pool->run(op, access);
 }
 
-DbResult ServerDatabase::runMain(const DbOperation& op)
+DbResult ServerDatabase::runMain(const DbOperation &op)
 {
     if (QThread::currentThread() != thread())
         return DbResult::failure(QStringLiteral("the main connection belongs to another thread"));
@@ -52,12 +52,12 @@ DbResult ServerDatabase::runMain(const DbOperation& op)
 
 DbResult ServerDatabase::testMain()
 {
-    return runMain([](DbContext&) {});
+    return runMain([](DbContext &) {});
 }
 
 DbResult ServerDatabase::prepareSchema()
 {
-    return runMain([](DbContext& db) {
+    return runMain([](DbContext &db) {
         schema::createIfEmpty(db);
         schema::upgrade(db);
     });

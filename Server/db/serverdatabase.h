@@ -22,27 +22,27 @@ class ServerDatabase : public QObject
     Q_OBJECT
 
 public:
-    explicit ServerDatabase(const TServerConfig& config, QObject* parent = nullptr);
+    explicit ServerDatabase(const TServerConfig &config, QObject *parent = nullptr);
     ~ServerDatabase() override;
 
-    const TServerConfig& config() const { return m_config; }
+    const TServerConfig &config() const { return m_config; }
     // Null when DBType names no engine.
-    const SqlDialect* dialect() const { return m_dialect; }
-    QString engineLabel() const;   // LblDBType
+    const SqlDialect *dialect() const { return m_dialect; }
+    QString engineLabel() const; // LblDBType
     QString databaseLabel() const; // LblDataBase
 
     // Failing statements and lost connections are reported here (thread-safe).
     void setLogSink(DbLog::Sink sink) { m_log.setSink(std::move(sink)); }
-    const DbLog& log() const { return m_log; }
+    const DbLog &log() const { return m_log; }
 
     // A service operation on a working connection; the calling thread waits (for a write,
     // until it is committed). A working connection that cannot be opened fails it with
     // "Can't Connect to DataBase Server" and emits stopRequested.
-    DbResult run(const DbOperation& op, DbAccess access = DbAccess::Read);
+    DbResult run(const DbOperation &op, DbAccess access = DbAccess::Read);
 
     // An operation on the main connection: opened, used and closed again. Only from the
     // thread that created this object. An open failure carries the driver's error text.
-    DbResult runMain(const DbOperation& op);
+    DbResult runMain(const DbOperation &op);
     // Opens and closes the main connection (the connection test).
     DbResult testMain();
     // Creates the tables where the database holds none, then runs the upgrade (whose errors
@@ -52,11 +52,11 @@ public:
 signals:
     // A working connection could not be opened: stop the server, not as the operator's
     // stop, so that the connection test brings it back. Emitted from a database thread.
-    void stopRequested(const QString& error);
+    void stopRequested(const QString &error);
 
 private:
     TServerConfig m_config;
-    const SqlDialect* m_dialect;
+    const SqlDialect *m_dialect;
     DbLog m_log;
     KeyAllocator m_keys;
     std::unique_ptr<DbConnection> m_main;

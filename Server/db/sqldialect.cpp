@@ -4,7 +4,7 @@
 
 #include <QSqlDatabase>
 
-const SqlDialect* SqlDialect::forEngine(std::optional<DbEngine> engine)
+const SqlDialect *SqlDialect::forEngine(std::optional<DbEngine> engine)
 {
     if (!engine)
         return nullptr;
@@ -19,13 +19,14 @@ const SqlDialect* SqlDialect::forEngine(std::optional<DbEngine> engine)
     return nullptr;
 }
 
-void SqlDialect::prepareConnection(QSqlDatabase&) const
+void SqlDialect::prepareConnection(QSqlDatabase &) const
 {
 }
 
 SqlDialect::Savepoint SqlDialect::savepoint() const
 {
-    return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), QStringLiteral("RELEASE SAVEPOINT op")};
+    return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"),
+            QStringLiteral("RELEASE SAVEPOINT op")};
 }
 
 QString SqlDialect::textType(int length) const
@@ -33,17 +34,17 @@ QString SqlDialect::textType(int length) const
     return QStringLiteral("varchar(%1)").arg(length);
 }
 
-QString SqlDialect::containsCondition(const QString& column, const QString& placeholder) const
+QString SqlDialect::containsCondition(const QString &column, const QString &placeholder) const
 {
     return column + QStringLiteral(" LIKE ") + placeholder + QStringLiteral(" ESCAPE '!'");
 }
 
-QString SqlDialect::containsPattern(const QString& text) const
+QString SqlDialect::containsPattern(const QString &text) const
 {
     return u'%' + escapeLike(text) + u'%';
 }
 
-QString SqlDialect::escapeLike(const QString& text, const QString& alsoEscaped)
+QString SqlDialect::escapeLike(const QString &text, const QString &alsoEscaped)
 {
     const QString special = QStringLiteral("!%_") + alsoEscaped;
     QString out;
@@ -56,19 +57,19 @@ QString SqlDialect::escapeLike(const QString& text, const QString& alsoEscaped)
     return out;
 }
 
-QVariant SqlDialect::dateTimeValue(const QDateTime& value) const
+QVariant SqlDialect::dateTimeValue(const QDateTime &value) const
 {
     QDateTime seconds = value;
     seconds.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
     return seconds;
 }
 
-QString SqlDialect::secondsText(const QDateTime& value)
+QString SqlDialect::secondsText(const QDateTime &value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QDateTime SqlDialect::dateTimeFrom(const QVariant& value) const
+QDateTime SqlDialect::dateTimeFrom(const QVariant &value) const
 {
     if (value.isNull())
         return {};
@@ -112,14 +113,14 @@ QString SqlDialect::addReLengthColumn() const
     return QStringLiteral("alter table TPlan add Relength int  ");
 }
 
-QString dialects::odbcValue(const QString& value)
+QString dialects::odbcValue(const QString &value)
 {
     if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}'))
         return value;
     return u'{' + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
 }
 
-QString dialects::odbcDriver(const char* variable, const QString& fallback)
+QString dialects::odbcDriver(const char *variable, const QString &fallback)
 {
     const QByteArray chosen = qgetenv(variable);
     return chosen.isEmpty() ? fallback : QString::fromLocal8Bit(chosen);

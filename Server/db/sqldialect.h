@@ -18,27 +18,27 @@ public:
     virtual ~SqlDialect() = default;
 
     // The dialect of an engine; nullptr for a DBType that names no engine.
-    static const SqlDialect* forEngine(std::optional<DbEngine> engine);
+    static const SqlDialect *forEngine(std::optional<DbEngine> engine);
 
     virtual DbEngine engine() const = 0;
     virtual QString driverName() const = 0;
     // Engine name for the main window (LblDBType).
     virtual QString engineLabel() const = 0;
     // Database name for the main window (LblDataBase).
-    virtual QString databaseLabel(const TServerConfig& config) const = 0;
+    virtual QString databaseLabel(const TServerConfig &config) const = 0;
 
     // Sets the connection parameters; returns an error text when this engine cannot be
     // reached from this machine with this configuration (nothing is opened then).
-    virtual QString configure(QSqlDatabase& db, const TServerConfig& config) const = 0;
+    virtual QString configure(QSqlDatabase &db, const TServerConfig &config) const = 0;
     // Runs once after each successful open (journal mode, session time zone...).
-    virtual void prepareConnection(QSqlDatabase& db) const;
+    virtual void prepareConnection(QSqlDatabase &db) const;
     // A cheap statement that fails when the connection went away; empty for an embedded
     // file, which cannot go away between operations.
     virtual QString pingStatement() const { return QStringLiteral("SELECT 1"); }
 
     // True when error says the connection can only read (a file opened while it could not
     // be written): the connection then has to be opened again to write.
-    virtual bool isReadOnlyError(const QSqlError&) const { return false; }
+    virtual bool isReadOnlyError(const QSqlError &) const { return false; }
 
     // Statement that begins a transaction which writes; empty: the driver's own begin.
     virtual QString beginWriteStatement() const { return {}; }
@@ -59,20 +59,20 @@ public:
     virtual QString textType(int length) const;
 
     // Expressions.
-    virtual QString yearOf(const QString& expression) const = 0;
-    virtual QString monthOf(const QString& expression) const = 0;
+    virtual QString yearOf(const QString &expression) const = 0;
+    virtual QString monthOf(const QString &expression) const = 0;
     virtual QString now() const = 0;
     // Today minus 7 days at 00:00.
     virtual QString weekAgo() const = 0;
 
     // A condition that holds when column contains the bound text literally, as in
     // containsCondition("Title", ":vTitle") with :vTitle bound to containsPattern(text).
-    virtual QString containsCondition(const QString& column, const QString& placeholder) const;
-    virtual QString containsPattern(const QString& text) const;
+    virtual QString containsCondition(const QString &column, const QString &placeholder) const;
+    virtual QString containsPattern(const QString &text) const;
 
     // Date-times go in and come back exact to the second, as local wall-clock time.
-    virtual QVariant dateTimeValue(const QDateTime& value) const;
-    QDateTime dateTimeFrom(const QVariant& value) const;
+    virtual QVariant dateTimeValue(const QDateTime &value) const;
+    QDateTime dateTimeFrom(const QVariant &value) const;
 
     // Schema creation script in resources; empty where the database exists beforehand.
     virtual QString schemaResource() const { return {}; }
@@ -88,6 +88,6 @@ public:
 
 protected:
     // Escapes %, _ and the escape character itself with '!'.
-    static QString escapeLike(const QString& text, const QString& alsoEscaped = {});
-    static QString secondsText(const QDateTime& value);
+    static QString escapeLike(const QString &text, const QString &alsoEscaped = {});
+    static QString secondsText(const QDateTime &value);
 };

@@ -18,12 +18,12 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString engineLabel() const override { return QStringLiteral("SQLite"); }
 
-    QString databaseLabel(const TServerConfig& config) const override
+    QString databaseLabel(const TServerConfig &config) const override
     {
         return QFileInfo(config.sqliteFileName).fileName();
     }
 
-    QString configure(QSqlDatabase& db, const TServerConfig& config) const override
+    QString configure(QSqlDatabase &db, const TServerConfig &config) const override
     {
         if (config.sqliteFileName.isEmpty())
             return QStringLiteral("[SQLite] FileName is empty");
@@ -32,7 +32,7 @@ public:
         return {};
     }
 
-    void prepareConnection(QSqlDatabase& db) const override
+    void prepareConnection(QSqlDatabase &db) const override
     {
         // Readers never block the writer, and nothing committed is lost on power failure.
         QSqlQuery query(db);
@@ -42,7 +42,7 @@ public:
 
     QString pingStatement() const override { return {}; }
 
-    bool isReadOnlyError(const QSqlError& error) const override
+    bool isReadOnlyError(const QSqlError &error) const override
     {
         // SQLITE_READONLY and its extended codes (the low byte is the primary code).
         constexpr int readOnly = 8;
@@ -53,12 +53,21 @@ public:
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool hasSingleWriter() const override { return true; }
 
-    QString yearOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e); }
-    QString monthOf(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e); }
+    QString yearOf(const QString &e) const override
+    {
+        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(e);
+    }
+    QString monthOf(const QString &e) const override
+    {
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(e);
+    }
     QString now() const override { return QStringLiteral("datetime('now', 'localtime')"); }
-    QString weekAgo() const override { return QStringLiteral("datetime('now', 'localtime', 'start of day', '-7 days')"); }
+    QString weekAgo() const override
+    {
+        return QStringLiteral("datetime('now', 'localtime', 'start of day', '-7 days')");
+    }
 
-    QVariant dateTimeValue(const QDateTime& value) const override { return secondsText(value); }
+    QVariant dateTimeValue(const QDateTime &value) const override { return secondsText(value); }
 
     QString schemaResource() const override { return QStringLiteral(":/serverdb/sqlite/schema.sql"); }
     QString widenPswColumn() const override { return {}; } // SQLite does not enforce lengths
@@ -66,7 +75,7 @@ public:
 
 } // namespace
 
-const SqlDialect& dialects::sqlite()
+const SqlDialect &dialects::sqlite()
 {
     static const SqliteDialect dialect;
     return dialect;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-FailureDelay::FailureDelay(const Policy &policy) : m_policy(policy) {}
+FailureDelay::FailureDelay(const Policy &policy)
+    : m_policy(policy)
+{
+}
 
 int FailureDelay::delayMs(const QByteArray &key, qint64 nowMs)
 {

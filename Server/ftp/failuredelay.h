@@ -12,8 +12,7 @@
 class FailureDelay
 {
 public:
-    struct Policy
-    {
+    struct Policy {
         int freeFailures = 3;
         int firstDelayMs = 250;
         int maxDelayMs = 4000;
@@ -27,8 +26,7 @@ public:
     void noteFailure(const QByteArray &key, qint64 nowMs);
 
 private:
-    struct Record
-    {
+    struct Record {
         int failures = 0;
         qint64 last = 0;
     };

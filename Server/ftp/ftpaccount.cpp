@@ -26,7 +26,8 @@ bool anyMatches(const QList<QByteArray> &forms, const QByteArray &given)
 } // namespace
 
 FtpAccount::FtpAccount(const QString &userName, const QString &password)
-    : m_userNames(byteForms(userName)), m_passwords(byteForms(password))
+    : m_userNames(byteForms(userName))
+    , m_passwords(byteForms(password))
 {
 }
 

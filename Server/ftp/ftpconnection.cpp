@@ -33,14 +33,14 @@ qint64 steadyMs()
 } // namespace
 
 FtpConnection::FtpConnection(UniqueFd control, const SocketAddress &local, const SocketAddress &peer,
-                       const FtpConnectionConfig &config, int stopFd)
-    : m_config(config),
-      m_stopFd(stopFd),
-      m_peer(peer),
-      m_control(std::move(control), stopFd, config.limits.maxLineLength, config.limits.dataTimeoutMs),
-      m_data(local, peer, stopFd, config.limits.dataTimeoutMs, [this](const QString &text) { log(text); }),
-      m_store(config.rootFolder),
-      m_loginDeadline(config.limits.loginTimeoutMs)
+                             const FtpConnectionConfig &config, int stopFd)
+    : m_config(config)
+    , m_stopFd(stopFd)
+    , m_peer(peer)
+    , m_control(std::move(control), stopFd, config.limits.maxLineLength, config.limits.dataTimeoutMs)
+    , m_data(local, peer, stopFd, config.limits.dataTimeoutMs, [this](const QString &text) { log(text); })
+    , m_store(config.rootFolder)
+    , m_loginDeadline(config.limits.loginTimeoutMs)
 {
 }
 
@@ -78,20 +78,15 @@ void FtpConnection::run()
     while (!m_closing) {
         QByteArray line;
         switch (m_control.readLine(&line, readTimeoutMs())) {
-        case FtpControlChannel::Read::Line:
-            handleLine(line);
-            break;
-        case FtpControlChannel::Read::TooLong:
-            noteBadCommand(500, "Command line too long.");
-            break;
+        case FtpControlChannel::Read::Line: handleLine(line); break;
+        case FtpControlChannel::Read::TooLong: noteBadCommand(500, "Command line too long."); break;
         case FtpControlChannel::Read::Timeout:
             if (!m_loggedIn && m_loginDeadline.hasExpired())
                 reply(421, "Login time-out, closing control connection.");
             else
                 reply(421, "Idle time-out, closing control connection.");
             return;
-        case FtpControlChannel::Read::Closed:
-            return;
+        case FtpControlChannel::Read::Closed: return;
         }
     }
 }
@@ -356,22 +351,14 @@ void FtpConnection::runTransfer(const std::function<FtpTransfer::Result(FtpTrans
     // The client learns the end of the data from the closed connection, before the reply.
     data.reset();
     switch (result) {
-    case FtpTransfer::Result::Done:
-        reply(226, "Transfer complete.");
-        break;
+    case FtpTransfer::Result::Done: reply(226, "Transfer complete."); break;
     case FtpTransfer::Result::Aborted:
         reply(426, "Transfer aborted.");
         reply(226, "Abort successful.");
         break;
-    case FtpTransfer::Result::DataFailed:
-        reply(426, "Data connection failed or timed out; transfer aborted.");
-        break;
-    case FtpTransfer::Result::FileFailed:
-        reply(451, "Local file error; transfer aborted.");
-        break;
+    case FtpTransfer::Result::DataFailed: reply(426, "Data connection failed or timed out; transfer aborted."); break;
+    case FtpTransfer::Result::FileFailed: reply(451, "Local file error; transfer aborted."); break;
     case FtpTransfer::Result::ControlClosed:
-    case FtpTransfer::Result::Stopped:
-        m_closing = true;
-        break;
+    case FtpTransfer::Result::Stopped: m_closing = true; break;
     }
 }

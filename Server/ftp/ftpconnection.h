@@ -17,14 +17,13 @@ class FtpConnection
 {
 public:
     FtpConnection(UniqueFd control, const SocketAddress &local, const SocketAddress &peer,
-               const FtpConnectionConfig &config, int stopFd);
+                  const FtpConnectionConfig &config, int stopFd);
 
     void run();
 
 private:
     using Handler = void (FtpConnection::*)(const QByteArray &argument);
-    struct Command
-    {
+    struct Command {
         Handler handler;
         bool needsLogin;
     };

@@ -13,8 +13,7 @@
 
 // What every connection of one running store shares; read-only while connections run, apart
 // from the thread-safe records of failed logins by address.
-struct FtpConnectionConfig
-{
+struct FtpConnectionConfig {
     QByteArray rootFolder;
     FtpAccount account;
     FtpLimits limits;

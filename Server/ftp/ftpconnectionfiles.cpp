@@ -113,7 +113,8 @@ void FtpConnection::store(const QByteArray &argument, FtpStore::WriteMode mode)
         if (result != FtpTransfer::Result::Done)
             return result;
         if (const int failure = FtpStore::finish(upload)) {
-            log(QStringLiteral("cannot give an upload its name (%1)").arg(QString::fromLocal8Bit(std::strerror(failure))));
+            log(QStringLiteral("cannot give an upload its name (%1)")
+                    .arg(QString::fromLocal8Bit(std::strerror(failure))));
             return FtpTransfer::Result::FileFailed;
         }
         return result;

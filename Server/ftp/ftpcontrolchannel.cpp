@@ -30,7 +30,10 @@ QByteArray withoutTelnet(const QByteArray &line)
 } // namespace
 
 FtpControlChannel::FtpControlChannel(UniqueFd socket, int stopFd, int maxLineLength, int writeTimeoutMs)
-    : m_socket(std::move(socket)), m_stopFd(stopFd), m_maxLineLength(maxLineLength), m_writeTimeoutMs(writeTimeoutMs)
+    : m_socket(std::move(socket))
+    , m_stopFd(stopFd)
+    , m_maxLineLength(maxLineLength)
+    , m_writeTimeoutMs(writeTimeoutMs)
 {
     // Clients mark ABOR as urgent data; inline it so the command line arrives whole.
     const int on = 1;
@@ -85,13 +88,10 @@ FtpControlChannel::Read FtpControlChannel::readLine(QByteArray *line, int timeou
         if (takeLine(line, &tooLong))
             return tooLong ? Read::TooLong : Read::Line;
         switch (net::waitFor(m_socket.get(), POLLIN, m_stopFd, timeoutMs)) {
-        case net::Wait::Ready:
-            break;
-        case net::Wait::Timeout:
-            return Read::Timeout;
+        case net::Wait::Ready: break;
+        case net::Wait::Timeout: return Read::Timeout;
         case net::Wait::Stopped:
-        case net::Wait::Failed:
-            return Read::Closed;
+        case net::Wait::Failed: return Read::Closed;
         }
         if (fill() == Fill::Closed)
             return Read::Closed;

@@ -5,8 +5,7 @@
 #include <optional>
 
 // Host and port a client names in PORT or EPRT.
-struct FtpDataAddress
-{
+struct FtpDataAddress {
     QByteArray hostKey; // as SocketAddress::hostKey()
     int port = 0;
 

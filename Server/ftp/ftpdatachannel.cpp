@@ -8,8 +8,11 @@
 
 FtpDataChannel::FtpDataChannel(const SocketAddress &controlLocal, const SocketAddress &controlPeer, int stopFd,
                                int timeoutMs, Log log)
-    : m_controlLocal(controlLocal), m_controlPeer(controlPeer), m_stopFd(stopFd), m_timeoutMs(timeoutMs),
-      m_log(std::move(log))
+    : m_controlLocal(controlLocal)
+    , m_controlPeer(controlPeer)
+    , m_stopFd(stopFd)
+    , m_timeoutMs(timeoutMs)
+    , m_log(std::move(log))
 {
 }
 
@@ -58,8 +61,7 @@ UniqueFd FtpDataChannel::acceptFromClient(QString *error)
 {
     const QDeadlineTimer deadline(m_timeoutMs);
     for (;;) {
-        const auto wait = net::waitFor(m_listener.get(), POLLIN, m_stopFd,
-                                             static_cast<int>(deadline.remainingTime()));
+        const auto wait = net::waitFor(m_listener.get(), POLLIN, m_stopFd, static_cast<int>(deadline.remainingTime()));
         if (wait != net::Wait::Ready) {
             *error = QStringLiteral("no data connection arrived");
             return {};

@@ -2,8 +2,7 @@
 
 // Limits that keep one client from holding the file store: every wait has an end and abuse
 // closes the connection.
-struct FtpLimits
-{
+struct FtpLimits {
     int maxConnections = 64;
     // Kept below maxConnections, so that idle connections from one host cannot take every place.
     int maxConnectionsPerAddress = 16;

@@ -15,8 +15,7 @@
 #include <system_error>
 #include <unistd.h>
 
-struct TFTPServer::ConnectionThread
-{
+struct TFTPServer::ConnectionThread {
     QByteArray host;
     std::thread thread;
     std::atomic<bool> finished = false;
@@ -43,9 +42,9 @@ bool TFTPServer::start(quint16 port, const QString &rootFolder, const QString &u
     }
     const auto local = SocketAddress::local(m_listener.get());
     m_port = local ? local->port() : port;
-    m_config = std::make_unique<FtpConnectionConfig>(FtpConnectionConfig{
-        QFile::encodeName(rootFolder), FtpAccount(userName, password), m_limits,
-        [this](const QString &text) { log(text); }});
+    m_config = std::make_unique<FtpConnectionConfig>(FtpConnectionConfig{QFile::encodeName(rootFolder),
+                                                                         FtpAccount(userName, password), m_limits,
+                                                                         [this](const QString &text) { log(text); }});
     m_acceptor = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -107,16 +106,16 @@ void TFTPServer::startConnection(UniqueFd control, const QByteArray &host)
     const int stopFd = m_stop.descriptor();
     const FtpConnectionConfig &config = *m_config;
     try {
-        connection->thread = std::thread([state, &config, stopFd, local = *local, peer = *peer,
-                                       control = std::move(control)]() mutable {
-            // A client that drops the data connection must not end the whole program.
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            FtpConnection(std::move(control), local, peer, config, stopFd).run();
-            state->finished = true;
-        });
+        connection->thread =
+            std::thread([state, &config, stopFd, local = *local, peer = *peer, control = std::move(control)]() mutable {
+                // A client that drops the data connection must not end the whole program.
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+                FtpConnection(std::move(control), local, peer, config, stopFd).run();
+                state->finished = true;
+            });
     } catch (const std::system_error &error) {
         log(QStringLiteral("FTP: cannot start a session thread (%1)").arg(QString::fromLocal8Bit(error.what())));
         return;
@@ -130,9 +129,9 @@ void TFTPServer::refuse(UniqueFd control, const QByteArray &reply, const QString
     const auto peer = SocketAddress::peer(control.get());
     const QByteArray host = peer ? peer->hostKey() : QByteArray();
     int suppressed = 0;
-    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     if (!m_refusalLog.allow(host, now, &suppressed))
         return;
     QString line = QStringLiteral("FTP %1: refused a session, %2")

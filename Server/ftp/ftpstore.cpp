@@ -211,8 +211,7 @@ UniqueFd FtpStore::openForReading(const QByteArray &argument, qint64 *size, int 
     return file;
 }
 
-FtpStore::Upload FtpStore::openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset,
-                                          int *error) const
+FtpStore::Upload FtpStore::openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const
 {
     const QByteArray local = locate(argument);
     if (local.isEmpty()) {

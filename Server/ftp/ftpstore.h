@@ -19,8 +19,7 @@ public:
     // target ("." + name + ".partial", left out of listings) and takes the target's name only
     // when finish() is called after the last byte: an aborted upload never damages the old
     // file nor shows up as a complete one, and REST + STOR can continue it later.
-    struct Upload
-    {
+    struct Upload {
         UniqueFd file;
         QByteArray partialPath;
         QByteArray targetPath;

@@ -35,7 +35,10 @@ bool writeAll(int fd, const char *data, ssize_t size)
 } // namespace
 
 FtpTransfer::FtpTransfer(int dataFd, FtpControlChannel &control, int stopFd, int timeoutMs)
-    : m_dataFd(dataFd), m_control(control), m_stopFd(stopFd), m_timeoutMs(timeoutMs)
+    : m_dataFd(dataFd)
+    , m_control(control)
+    , m_stopFd(stopFd)
+    , m_timeoutMs(timeoutMs)
 {
 }
 
@@ -54,12 +57,9 @@ FtpTransfer::Result FtpTransfer::waitForData(short events, int timeoutMs)
             return Result::Stopped;
         if (fds[1].revents != 0) {
             switch (m_control.checkInterrupt()) {
-            case FtpControlChannel::Interrupt::Abort:
-                return Result::Aborted;
-            case FtpControlChannel::Interrupt::Closed:
-                return Result::ControlClosed;
-            case FtpControlChannel::Interrupt::None:
-                break;
+            case FtpControlChannel::Interrupt::Abort: return Result::Aborted;
+            case FtpControlChannel::Interrupt::Closed: return Result::ControlClosed;
+            case FtpControlChannel::Interrupt::None: break;
             }
         }
         if (fds[0].revents != 0 || timeoutMs == 0)

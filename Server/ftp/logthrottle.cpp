@@ -3,7 +3,8 @@
 #include <utility>
 
 LogThrottle::LogThrottle(int linesPerWindow, qint64 windowMs)
-    : m_linesPerWindow(linesPerWindow), m_windowMs(windowMs)
+    : m_linesPerWindow(linesPerWindow)
+    , m_windowMs(windowMs)
 {
 }
 

@@ -17,8 +17,7 @@ public:
     bool allow(const QByteArray &key, qint64 nowMs, int *suppressed);
 
 private:
-    struct Window
-    {
+    struct Window {
         qint64 start = 0;
         int written = 0;
         int held = 0;

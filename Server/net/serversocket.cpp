@@ -17,7 +17,8 @@ int openServerSocket(int type, quint16 port, QString *error)
     address.sin_port = htons(port);
     const bool stream = type == SOCK_STREAM;
     if (fd >= 0 && (!stream || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0)
-        && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && (!stream || ::listen(fd, SOMAXCONN) == 0))
+        && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && (!stream || ::listen(fd, SOMAXCONN) == 0))
         return fd;
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(errno));

@@ -112,8 +112,7 @@ UniqueFd acceptOne(int listenFd)
     return UniqueFd(::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
 }
 
-UniqueFd connectTo(const SocketAddress &from, const SocketAddress &to, int stopFd, int timeoutMs,
-                   QString *error)
+UniqueFd connectTo(const SocketAddress &from, const SocketAddress &to, int stopFd, int timeoutMs, QString *error)
 {
     UniqueFd fd = newSocket(to.family());
     if (!fd.valid() || ::bind(fd.get(), from.data(), from.length()) != 0) {

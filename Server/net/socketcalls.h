@@ -18,8 +18,7 @@ bool sendAll(int fd, const char *data, qsizetype size, int stopFd, int timeoutMs
 UniqueFd listenOnAllAddresses(quint16 port, QString *error);
 UniqueFd listenOn(const SocketAddress &address, QString *error);
 UniqueFd acceptOne(int listenFd);
-UniqueFd connectTo(const SocketAddress &from, const SocketAddress &to, int stopFd, int timeoutMs,
-                   QString *error);
+UniqueFd connectTo(const SocketAddress &from, const SocketAddress &to, int stopFd, int timeoutMs, QString *error);
 
 QString errorText(int error);
 

@@ -28,7 +28,7 @@ QString audienceCondition(const SqlDialect &dialect)
 {
     const QString inList = dialect.containsCondition(QStringLiteral("toList"), QStringLiteral("?"));
     return QStringLiteral(" and (typeid=0 or (typeid=3 and ") + inList + QStringLiteral(") or (typeid=1 and ") + inList
-           + QStringLiteral("))");
+        + QStringLiteral("))");
 }
 
 QVariantList audienceValues(const SqlDialect &dialect, int userId, int branchId)
@@ -94,11 +94,10 @@ TCBBoardMSG BoardStore::save(const TCBBoardMSG &board, const QDateTime &createDa
     if (!isNew)
         m_db.exec(kDelete, {stored.id});
     m_db.exec(kInsert,
-                   {stored.id, stored.FromID, rowvalues::text(stored.FromName), rowvalues::text(stored.WhoName),
-                    rowvalues::date(dialect, stored.CreateDate), rowvalues::date(dialect, stored.HintDate),
-                    stored.TypeID, rowvalues::text(stored.Title), rowvalues::longText(stored.Content, stored.Length),
-                    rowvalues::text(stored.TrueFileName), rowvalues::text(stored.FileName),
-                    rowvalues::text(stored.ToList)});
+              {stored.id, stored.FromID, rowvalues::text(stored.FromName), rowvalues::text(stored.WhoName),
+               rowvalues::date(dialect, stored.CreateDate), rowvalues::date(dialect, stored.HintDate), stored.TypeID,
+               rowvalues::text(stored.Title), rowvalues::longText(stored.Content, stored.Length),
+               rowvalues::text(stored.TrueFileName), rowvalues::text(stored.FileName), rowvalues::text(stored.ToList)});
     transaction.commit();
     return stored;
 }
@@ -143,8 +142,9 @@ QList<TCBBoardSub> BoardStore::query(const TCBBoardCon &conditions, int userId, 
     const SqlDialect &dialect = m_db.dialect();
     StatementBuilder statement(QStringLiteral("SELECT ") + kHeadlineColumns + QStringLiteral(" FROM TBoard where 1=1"));
     if (conditions.BeginDate1 > 100)
-        statement.append(QStringLiteral(" and (HintDate>=? and HintDate<=?)"),
-                         {rowvalues::date(dialect, conditions.BeginDate1), rowvalues::date(dialect, conditions.BeginDate2)});
+        statement.append(
+            QStringLiteral(" and (HintDate>=? and HintDate<=?)"),
+            {rowvalues::date(dialect, conditions.BeginDate1), rowvalues::date(dialect, conditions.BeginDate2)});
     if (const QString title = conditions.Title.text().trimmed(); !title.isEmpty())
         statement.appendContainsEither(m_db, QStringLiteral("Title"), QStringLiteral("Content"), title);
     if (const QString fromName = conditions.FromName.text().trimmed(); !fromName.isEmpty())

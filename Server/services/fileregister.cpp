@@ -53,13 +53,14 @@ QList<TCBFile> FileRegister::visibleTo(int userId, int branchId)
 {
     const SqlDialect &dialect = m_db.dialect();
     const QString statement = QStringLiteral("SELECT ") + kColumns
-                              + QStringLiteral(" FROM TFiles WHERE (Roles=3 or (Roles=2 and ")
-                              + dialect.containsCondition(QStringLiteral("DeptIDs"), QStringLiteral("?"))
-                              + QStringLiteral(") or (Roles=1 and ")
-                              + dialect.containsCondition(QStringLiteral("UserIDs"), QStringLiteral("?"))
-                              + QStringLiteral(")) order by TheDate desc,ID desc");
-    QSqlQuery row = m_db.exec(statement, {dialect.containsPattern(idlist::marker(branchId)),
-                                               dialect.containsPattern(idlist::marker(userId))});
+        + QStringLiteral(" FROM TFiles WHERE (Roles=3 or (Roles=2 and ")
+        + dialect.containsCondition(QStringLiteral("DeptIDs"), QStringLiteral("?"))
+        + QStringLiteral(") or (Roles=1 and ")
+        + dialect.containsCondition(QStringLiteral("UserIDs"), QStringLiteral("?"))
+        + QStringLiteral(")) order by TheDate desc,ID desc");
+    QSqlQuery row =
+        m_db.exec(statement,
+                  {dialect.containsPattern(idlist::marker(branchId)), dialect.containsPattern(idlist::marker(userId))});
     QList<TCBFile> files;
     while (row.next())
         files.append(fileFrom(dialect, row));
@@ -79,20 +80,19 @@ TCBFile FileRegister::save(const TCBFile &file, const QDateTime &theDate)
     if (!isNew)
         m_db.exec(kDelete, {stored.ID});
     m_db.exec(kInsert,
-                   {stored.ID, stored.FromID, rowvalues::text(stored.FromName),
-                    rowvalues::date(dialect, stored.TheDate), stored.FileTypeID, stored.Roles,
-                    rowvalues::text(stored.TrueFileName), rowvalues::text(stored.CreateFileName), stored.FileSize,
-                    rowvalues::text(stored.DeptIDs), rowvalues::text(stored.DeptNames),
-                    rowvalues::text(stored.UserIDs), rowvalues::text(stored.UserNames),
-                    rowvalues::text(stored.Remark)});
+              {stored.ID, stored.FromID, rowvalues::text(stored.FromName), rowvalues::date(dialect, stored.TheDate),
+               stored.FileTypeID, stored.Roles, rowvalues::text(stored.TrueFileName),
+               rowvalues::text(stored.CreateFileName), stored.FileSize, rowvalues::text(stored.DeptIDs),
+               rowvalues::text(stored.DeptNames), rowvalues::text(stored.UserIDs), rowvalues::text(stored.UserNames),
+               rowvalues::text(stored.Remark)});
     transaction.commit();
     return stored;
 }
 
 std::optional<TCBFile> FileRegister::read(int id)
 {
-    QSqlQuery row = m_db.exec(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM TFiles WHERE ID=:VID"),
-                                   {id});
+    QSqlQuery row =
+        m_db.exec(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM TFiles WHERE ID=:VID"), {id});
     if (!row.next())
         return std::nullopt;
     return fileFrom(m_db.dialect(), row);

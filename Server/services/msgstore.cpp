@@ -17,18 +17,23 @@ const QString kInsertSelected = kInsertColumns
     + QStringLiteral("select UserID,:vfromObj,:vdt,-1,:vTitle,:vbody,:vtrueFileName,:vFileName,0,:vPlanID,:vLogID "
                      "from TUser where ");
 
-const QString kStored = QStringLiteral(
-    "SELECT ID,fromObj,SendDate,Title,Content,truefilename,filename,isread,PlanID,LogID FROM TMsg "
-    "WHERE toObj=:vtoObj order by ID");
+const QString kStored =
+    QStringLiteral("SELECT ID,fromObj,SendDate,Title,Content,truefilename,filename,isread,PlanID,LogID FROM TMsg "
+                   "WHERE toObj=:vtoObj order by ID");
 const QString kRecipient = QStringLiteral("select toObj from TMsg where ID=:vid");
 const QString kDeleteOne = QStringLiteral("delete from TMsg where ID=:vid and toObj=:vtoObj");
 const QString kDeleteAll = QStringLiteral("delete from TMsg where toObj=:vtoObj");
 
 QVariantList messageValues(const SqlDialect &dialect, const TCBMsg &message)
 {
-    return {rowvalues::text(message.FromObj), rowvalues::date(dialect, message.SendDateTime),
-            rowvalues::text(message.Title), rowvalues::text(message.Content), rowvalues::text(message.TrueFileName),
-            rowvalues::text(message.FileName), message.Planid, message.Logid};
+    return {rowvalues::text(message.FromObj),
+            rowvalues::date(dialect, message.SendDateTime),
+            rowvalues::text(message.Title),
+            rowvalues::text(message.Content),
+            rowvalues::text(message.TrueFileName),
+            rowvalues::text(message.FileName),
+            message.Planid,
+            message.Logid};
 }
 
 QString recipientCondition(Recipients::Kind kind)

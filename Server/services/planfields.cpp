@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kLastStatus = 3;   // 0 to do, 1 in progress, 2 done, 3 stopped
+constexpr int kLastStatus = 3; // 0 to do, 1 in progress, 2 done, 3 stopped
 constexpr int kLastPriority = 3; // 0 not urgent … 3 urgent
 constexpr int kCommentBytes = 255;
 

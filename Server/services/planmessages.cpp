@@ -47,7 +47,8 @@ TCBMsg monthSummary(int language, int userId, int month, const MonthCounts &coun
 {
     TCBMsg message = systemMessage(language, userId, now);
     const bool spaced = texts::writtenWithSpaces(language);
-    const QStringList title{QString::number(month), texts::text(language, kMonth), texts::text(language, kStatusReport)};
+    const QStringList title{QString::number(month), texts::text(language, kMonth),
+                            texts::text(language, kStatusReport)};
     message.Title.set(title.join(spaced ? QStringLiteral(" ") : QString()));
     const QStringList content{countText(language, kToDo, counts.noDo), countText(language, kDoing, counts.doing),
                               countText(language, kDone, counts.done), countText(language, kStopped, counts.stop),

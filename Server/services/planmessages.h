@@ -10,7 +10,7 @@ namespace planmessages {
 
 // Text numbers of the notice titles.
 enum Notice : int {
-    CommentNotice = 328,  // the publisher commented
+    CommentNotice = 328, // the publisher commented
     ProgressNotice = 330, // the assignee reported progress
     NewPlanNotice = 331,
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-const QString kQuery = QStringLiteral(
-    "SELECT ID,ToName,Title,Status,TheYear,TheMonth,TheDay,priority,Content,TheCell,FromName,BeginDate "
-    "FROM TPlan where (BeginDate>? and BeginDate<?)");
+const QString kQuery =
+    QStringLiteral("SELECT ID,ToName,Title,Status,TheYear,TheMonth,TheDay,priority,Content,TheCell,FromName,BeginDate "
+                   "FROM TPlan where (BeginDate>? and BeginDate<?)");
 const QString kQueryOrder = QStringLiteral(" order by BeginDate,Status,ID");
 
 // The plans are counted per assignee first and only those few rows meet TUser and TDept, instead
@@ -35,8 +35,8 @@ PlanReports::PlanReports(DbContext &db)
 QList<TCBPlanAll> PlanReports::query(const TCBQuery &conditions, int userId)
 {
     const SqlDialect &dialect = m_db.dialect();
-    StatementBuilder statement(kQuery, {rowvalues::date(dialect, conditions.BeginDate),
-                                         rowvalues::date(dialect, conditions.EndDate)});
+    StatementBuilder statement(
+        kQuery, {rowvalues::date(dialect, conditions.BeginDate), rowvalues::date(dialect, conditions.EndDate)});
     if (const QString toName = conditions.ToName.text().trimmed(); !toName.isEmpty())
         statement.appendContains(m_db, QStringLiteral("ToName"), toName);
     if (const QString title = conditions.Title.text().trimmed(); !title.isEmpty())
@@ -74,18 +74,18 @@ QList<TCBStatus> PlanReports::statusStatistics(const TCBQueryCon &conditions, co
     const SqlDialect &dialect = m_db.dialect();
     StatementBuilder statement(kStatistics);
     if (conditions.BeginDate1 > 100)
-        statement.append(QStringLiteral(" and (BeginDate>? and BeginDate<?)"),
-                         {rowvalues::date(dialect, conditions.BeginDate1),
-                          rowvalues::date(dialect, conditions.BeginDate2)});
+        statement.append(
+            QStringLiteral(" and (BeginDate>? and BeginDate<?)"),
+            {rowvalues::date(dialect, conditions.BeginDate1), rowvalues::date(dialect, conditions.BeginDate2)});
     if (const QString userName = conditions.UserName.text().trimmed(); !userName.isEmpty())
         statement.appendContains(m_db, QStringLiteral("ToName"), userName);
     if (const QString deptName = conditions.DeptName.text().trimmed(); !deptName.isEmpty())
-        statement.append(QStringLiteral(" and ToID in (select UserID from TUser where DeptID in (select DeptID from TDept where ")
-                             + dialect.containsCondition(QStringLiteral("DeptName"), QStringLiteral("?")) + QStringLiteral("))"),
-                         {dialect.containsPattern(deptName)});
+        statement.append(
+            QStringLiteral(" and ToID in (select UserID from TUser where DeptID in (select DeptID from TDept where ")
+                + dialect.containsCondition(QStringLiteral("DeptName"), QStringLiteral("?")) + QStringLiteral("))"),
+            {dialect.containsPattern(deptName)});
     switch (scope.reach) {
-    case StatusScope::Reach::Everybody:
-        break;
+    case StatusScope::Reach::Everybody: break;
     case StatusScope::Reach::Departments: {
         QVariantList departments;
         for (const int id : scope.departments)
@@ -95,9 +95,7 @@ QList<TCBStatus> PlanReports::statusStatistics(const TCBQueryCon &conditions, co
                          departments);
         break;
     }
-    case StatusScope::Reach::Self:
-        statement.append(QStringLiteral(" and ToID=?"), {scope.userId});
-        break;
+    case StatusScope::Reach::Self: statement.append(QStringLiteral(" and ToID=?"), {scope.userId}); break;
     }
     statement.append(kStatisticsTail);
 

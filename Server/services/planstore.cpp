@@ -15,21 +15,21 @@ namespace {
 
 constexpr int kStoredContentBytes = 1024;
 
-const QString kInsert = QStringLiteral(
-    "INSERT INTO TPlan (ID,Title,Content,TrueFileName,FileName,BeginDate,Status,ToID,ToName,TheYear,"
-    "TheMonth,TheDay,priority,TheCell,length,FromID,FromName) VALUES (:vID,:vTitle,:VContent,"
-    ":VTrueFileName,:VFileName,:VBeginDate,:vStatus,:vToID,:vToName,:vYear,:vMonth,:vDay,:vPriority,"
-    ":vCell,:vLength,:vFromID,:vFromName)");
+const QString kInsert =
+    QStringLiteral("INSERT INTO TPlan (ID,Title,Content,TrueFileName,FileName,BeginDate,Status,ToID,ToName,TheYear,"
+                   "TheMonth,TheDay,priority,TheCell,length,FromID,FromName) VALUES (:vID,:vTitle,:VContent,"
+                   ":VTrueFileName,:VFileName,:VBeginDate,:vStatus,:vToID,:vToName,:vYear,:vMonth,:vDay,:vPriority,"
+                   ":vCell,:vLength,:vFromID,:vFromName)");
 
-const QString kRead = QStringLiteral(
-    "select ToID,ToName,BeginDate,Title,TheYear,TheMonth,TheDay,TheCell,Status,TypeID,FromID,FromName,"
-    "DoText,ReText,ReLength,filename,truefilename,priority,Content from tplan where id=:vID");
+const QString kRead =
+    QStringLiteral("select ToID,ToName,BeginDate,Title,TheYear,TheMonth,TheDay,TheCell,Status,TypeID,FromID,FromName,"
+                   "DoText,ReText,ReLength,filename,truefilename,priority,Content from tplan where id=:vID");
 
 const QString kParties = QStringLiteral("select ToID,FromID from tplan where id=:vID");
 
-const QString kUpdateByAssignee = QStringLiteral(
-    "update tplan set Title=:VTitle,DoText=:VDoText,filename=:Vfilename,truefilename=:Vtruefilename,"
-    "Status=:vStatus where id=:vID");
+const QString kUpdateByAssignee =
+    QStringLiteral("update tplan set Title=:VTitle,DoText=:VDoText,filename=:Vfilename,truefilename=:Vtruefilename,"
+                   "Status=:vStatus where id=:vID");
 
 const QString kUpdateByPublisher = QStringLiteral(
     "update tplan set ReText=:VReText,Content=:VContent,ReLength=:VReLength,Status=:VStatus where id=:vID");
@@ -43,9 +43,9 @@ const QString kMonthList = QStringLiteral(
 const QString kSaveLanguage = QStringLiteral("Update tUser set Lang=:vLang where UserID=:vUserID");
 
 // The month as a date range, so that the BeginDate index serves it.
-const QString kMonthCounts = QStringLiteral(
-    "select sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) from VStatus "
-    "where BeginDate>=:vFrom and BeginDate<:vTo and ToID=:vToID");
+const QString kMonthCounts =
+    QStringLiteral("select sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) from VStatus "
+                   "where BeginDate>=:vFrom and BeginDate<:vTo and ToID=:vToID");
 
 } // namespace
 
@@ -60,13 +60,12 @@ int PlanStore::insert(const TCBPlanAll &plan)
     const TCBPlan &head = plan.CBPlan;
     const int id = m_db.nextKey(QStringLiteral("TPlan"));
     const QDateTime begin = fromWireDate(head.BeginDate);
-    m_db.exec(kInsert,
-                   {id, rowvalues::text(head.Title),
-                    rowvalues::longText(plan.Content, std::min(plan.Length, kStoredContentBytes)),
-                    rowvalues::text(plan.TrueFileName), rowvalues::text(plan.FileName),
-                    rowvalues::date(dialect, head.BeginDate), head.Status, head.ToID, rowvalues::text(head.ToName),
-                    begin.date().year(), head.TheMonth, head.TheDay, head.priority, head.TheCell, plan.Length,
-                    head.FromID, rowvalues::text(head.FromName)});
+    m_db.exec(
+        kInsert,
+        {id, rowvalues::text(head.Title), rowvalues::longText(plan.Content, std::min(plan.Length, kStoredContentBytes)),
+         rowvalues::text(plan.TrueFileName), rowvalues::text(plan.FileName), rowvalues::date(dialect, head.BeginDate),
+         head.Status, head.ToID, rowvalues::text(head.ToName), begin.date().year(), head.TheMonth, head.TheDay,
+         head.priority, head.TheCell, plan.Length, head.FromID, rowvalues::text(head.FromName)});
     return id;
 }
 
@@ -111,16 +110,16 @@ void PlanStore::updateByAssignee(const TCBPlanAll &plan)
 {
     const TCBPlan &head = plan.CBPlan;
     m_db.exec(kUpdateByAssignee,
-                   {rowvalues::text(head.Title), rowvalues::text(plan.DoText), rowvalues::text(plan.FileName),
-                    rowvalues::text(plan.TrueFileName), head.Status, head.id});
+              {rowvalues::text(head.Title), rowvalues::text(plan.DoText), rowvalues::text(plan.FileName),
+               rowvalues::text(plan.TrueFileName), head.Status, head.id});
 }
 
 void PlanStore::updateByPublisher(const TCBPlanAll &plan)
 {
     const TCBPlan &head = plan.CBPlan;
     m_db.exec(kUpdateByPublisher,
-                   {rowvalues::text(plan.ReText), rowvalues::longText(plan.Content, plan.Length), plan.ReLength,
-                    head.Status, head.id});
+              {rowvalues::text(plan.ReText), rowvalues::longText(plan.Content, plan.Length), plan.ReLength, head.Status,
+               head.id});
 }
 
 void PlanStore::remove(int id)
@@ -162,10 +161,11 @@ planmessages::MonthCounts PlanStore::monthCounts(int userId, int year, int month
     const QDate first(year, month, 1);
     if (!first.isValid())
         return {};
-    QSqlQuery row = m_db.exec(kMonthCounts, {dialect.dateTimeValue(first.startOfDay()),
-                                                  dialect.dateTimeValue(first.addMonths(1).startOfDay()), userId});
+    QSqlQuery row = m_db.exec(
+        kMonthCounts,
+        {dialect.dateTimeValue(first.startOfDay()), dialect.dateTimeValue(first.addMonths(1).startOfDay()), userId});
     if (!row.next())
         return {};
-    return {row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong(),
-            row.value(3).toLongLong(), row.value(4).toLongLong()};
+    return {row.value(0).toLongLong(), row.value(1).toLongLong(), row.value(2).toLongLong(), row.value(3).toLongLong(),
+            row.value(4).toLongLong()};
 }

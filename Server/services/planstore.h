@@ -11,7 +11,7 @@ class DbContext;
 
 // The two parties of a stored plan.
 struct PlanParties {
-    int toId = 0;   // assignee
+    int toId = 0; // assignee
     int fromId = 0; // publisher
 };
 

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 StatementBuilder::StatementBuilder(QString start, QVariantList values)
-    : m_text(std::move(start)), m_values(std::move(values))
+    : m_text(std::move(start))
+    , m_values(std::move(values))
 {
 }
 
@@ -25,7 +26,7 @@ void StatementBuilder::appendContains(const DbContext &db, const QString &column
 }
 
 void StatementBuilder::appendContainsEither(const DbContext &db, const QString &first, const QString &second,
-                                             const QString &text)
+                                            const QString &text)
 {
     const SqlDialect &dialect = db.dialect();
     const QString pattern = dialect.containsPattern(text);

@@ -17,8 +17,7 @@ public:
     // " and <column> contains text" (literally, through the dialect), for a non-empty text.
     void appendContains(const DbContext &db, const QString &column, const QString &text);
     // " and (<first> contains text or <second> contains text)".
-    void appendContainsEither(const DbContext &db, const QString &first, const QString &second,
-                              const QString &text);
+    void appendContainsEither(const DbContext &db, const QString &first, const QString &second, const QString &text);
     // One "?" per value, joined by commas: the inside of an "in (...)".
     static QString placeholders(qsizetype count);
 

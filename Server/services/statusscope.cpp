@@ -7,9 +7,7 @@ StatusScope StatusScope::forUser(const Employee &user, const QList<Branch> &bran
     StatusScope scope;
     scope.userId = user.ID;
     switch (user.LevelID) {
-    case 3:
-        scope.reach = Reach::Everybody;
-        break;
+    case 3: scope.reach = Reach::Everybody; break;
     case 2:
         scope.reach = Reach::Departments;
         scope.departments = departmenttree::withDescendants(branches, user.BranchID);
@@ -18,9 +16,7 @@ StatusScope StatusScope::forUser(const Employee &user, const QList<Branch> &bran
         scope.reach = Reach::Departments;
         scope.departments = {user.BranchID};
         break;
-    default:
-        scope.reach = Reach::Self;
-        break;
+    default: scope.reach = Reach::Self; break;
     }
     return scope;
 }

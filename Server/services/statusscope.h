@@ -12,7 +12,7 @@ struct StatusScope {
 
     Reach reach = Reach::Self;
     QList<int> departments; // with Reach::Departments
-    int userId = 0;         // with Reach::Self
+    int userId = 0; // with Reach::Self
 
     static StatusScope forUser(const Employee &user, const QList<Branch> &branches);
 };

@@ -12,8 +12,9 @@ const QString kDepartments =
 const QString kJobNames = QStringLiteral("SELECT JOBID,JOBName FROM TJob");
 const QString kLevelNames = QStringLiteral("SELECT LevelID,LevelName FROM TLevel");
 const QString kSendRightNames = QStringLiteral("SELECT SendID,SendName FROM TSend");
-const QString kUsers = QStringLiteral("SELECT UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,ThePosition,Lang "
-                                      "FROM TUser WHERE IsDel=0 ORDER BY ThePosition ASC");
+const QString kUsers =
+    QStringLiteral("SELECT UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,ThePosition,Lang "
+                   "FROM TUser WHERE IsDel=0 ORDER BY ThePosition ASC");
 const QString kExists = QStringLiteral("SELECT UserID FROM TUser WHERE UserID=:vUserID");
 const QString kSetPassword = QStringLiteral("UPDATE TUser SET Psw=:vPsw WHERE UserID=:vUserID");
 const QString kRename = QStringLiteral("UPDATE TUser SET UserName=:vUserName WHERE UserID=:vUserID");

@@ -35,7 +35,8 @@ int chosenId(const QComboBox *box)
 
 } // namespace
 
-TEmployeeForm::TEmployeeForm(int languageBase, const QString &caption, const Lists &lists, bool editing, QWidget *parent)
+TEmployeeForm::TEmployeeForm(int languageBase, const QString &caption, const Lists &lists, bool editing,
+                             QWidget *parent)
     : QDialog(parent)
 {
     const auto text = [languageBase](int n) { return texts::text(languageBase, n); };

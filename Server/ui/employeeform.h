@@ -22,7 +22,8 @@ public:
     };
 
     // editing: the login name cannot change.
-    TEmployeeForm(int languageBase, const QString &caption, const Lists &lists, bool editing, QWidget *parent = nullptr);
+    TEmployeeForm(int languageBase, const QString &caption, const Lists &lists, bool editing,
+                  QWidget *parent = nullptr);
 
     // Fills the fields from a stored account; job, level and group by id.
     void setUser(const UserRow &row);

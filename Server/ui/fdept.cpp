@@ -59,14 +59,18 @@ TFDept::TFDept(ServerControl &control, int languageBase, QWidget *parent)
     : QDialog(parent)
     , m_control(control)
     , m_languageBase(languageBase)
-    , m_live(control.context(), [&control](const DbOperation &operation) { return control.database().runMain(operation); })
-    , m_admin([&control](const DbOperation &operation) { return control.database().runMain(operation); }, languageBase, &m_live)
+    , m_live(control.context(),
+             [&control](const DbOperation &operation) { return control.database().runMain(operation); })
+    , m_admin([&control](const DbOperation &operation) { return control.database().runMain(operation); }, languageBase,
+              &m_live)
 {
     m_prompts.run = [](QDialog &dialog) { return dialog.exec() == QDialog::Accepted; };
     m_prompts.confirm = [this](const QString &caption, const QString &message) {
         return QMessageBox::question(this, caption, message, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    m_prompts.inform = [this](const QString &caption, const QString &message) { QMessageBox::information(this, caption, message); };
+    m_prompts.inform = [this](const QString &caption, const QString &message) {
+        QMessageBox::information(this, caption, message);
+    };
     m_prompts.input = [this](const QString &caption, const QString &prompt, const QString &value) {
         return ShowMyInputBox(this, m_languageBase, caption, prompt, value, NameListAdmin::kNameLength);
     };
@@ -157,21 +161,32 @@ void TFDept::buildMenus()
     PopupMenuForBranch = new QMenu(this);
     auto *newMenu = PopupMenuForBranch->addMenu(text(adminText::New) + QStringLiteral("(&N)"));
     NNew = newMenu->menuAction();
-    NNewBranch = newMenu->addAction(text(adminText::Department) + QStringLiteral("(&B)..."), this, &TFDept::NNewBranchClick);
-    NNewEmployee = newMenu->addAction(text(adminText::Account) + QStringLiteral("(&E)..."), this, &TFDept::NNewEmployeeClick);
-    NDelBranch = PopupMenuForBranch->addAction(text(adminText::Delete) + QStringLiteral("(&D)..."), this, &TFDept::NDelBranchClick);
-    NRefresh = PopupMenuForBranch->addAction(text(adminText::Refresh) + QStringLiteral("(&F)..."), this, &TFDept::TSStructShow);
-    NEditBranch = PopupMenuForBranch->addAction(text(adminText::Properties) + QStringLiteral("(&R)..."), this, &TFDept::NEditBranchClick);
+    NNewBranch =
+        newMenu->addAction(text(adminText::Department) + QStringLiteral("(&B)..."), this, &TFDept::NNewBranchClick);
+    NNewEmployee =
+        newMenu->addAction(text(adminText::Account) + QStringLiteral("(&E)..."), this, &TFDept::NNewEmployeeClick);
+    NDelBranch = PopupMenuForBranch->addAction(text(adminText::Delete) + QStringLiteral("(&D)..."), this,
+                                               &TFDept::NDelBranchClick);
+    NRefresh = PopupMenuForBranch->addAction(text(adminText::Refresh) + QStringLiteral("(&F)..."), this,
+                                             &TFDept::TSStructShow);
+    NEditBranch = PopupMenuForBranch->addAction(text(adminText::Properties) + QStringLiteral("(&R)..."), this,
+                                                &TFDept::NEditBranchClick);
 
     PopupMenuForEmployee = new QMenu(this);
-    NNewEmployee2 = PopupMenuForEmployee->addAction(text(adminText::NewAccount) + QStringLiteral("(&N)..."), this, &TFDept::NNewEmployeeClick);
-    NDelEmployee = PopupMenuForEmployee->addAction(text(adminText::Delete) + QStringLiteral("(&D)..."), this, &TFDept::NDelEmployeeClick);
-    NEditEmployee = PopupMenuForEmployee->addAction(text(adminText::Properties) + QStringLiteral("(&R)..."), this, &TFDept::NEditEmployeeClick);
+    NNewEmployee2 = PopupMenuForEmployee->addAction(text(adminText::NewAccount) + QStringLiteral("(&N)..."), this,
+                                                    &TFDept::NNewEmployeeClick);
+    NDelEmployee = PopupMenuForEmployee->addAction(text(adminText::Delete) + QStringLiteral("(&D)..."), this,
+                                                   &TFDept::NDelEmployeeClick);
+    NEditEmployee = PopupMenuForEmployee->addAction(text(adminText::Properties) + QStringLiteral("(&R)..."), this,
+                                                    &TFDept::NEditEmployeeClick);
 
     PopupMenuForJobAndLevel = new QMenu(this);
-    NNewJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Add) + QStringLiteral("(&N)..."), this, &TFDept::NNewJobOrLevelClick);
-    NDelJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Delete) + QStringLiteral("(&D)"), this, &TFDept::NDelJobOrLevelClick);
-    NEditJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Properties) + QStringLiteral("(&R)"), this, &TFDept::NEditJobOrLevelClick);
+    NNewJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Add) + QStringLiteral("(&N)..."), this,
+                                                        &TFDept::NNewJobOrLevelClick);
+    NDelJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Delete) + QStringLiteral("(&D)"), this,
+                                                        &TFDept::NDelJobOrLevelClick);
+    NEditJobOrLevel = PopupMenuForJobAndLevel->addAction(text(adminText::Properties) + QStringLiteral("(&R)"), this,
+                                                         &TFDept::NEditJobOrLevelClick);
 
     connect(PopupMenuForBranch, &QMenu::aboutToShow, this, &TFDept::updateBranchMenu);
     connect(PopupMenuForEmployee, &QMenu::aboutToShow, this, &TFDept::updateEmployeeMenu);
@@ -459,7 +474,8 @@ void TFDept::NNewJobOrLevelClick()
 {
     NameListAdmin &list = visibleNameList();
     const QString kind = list.kindText();
-    const QString name = m_prompts.input(text(adminText::InputCaption) + kind + text(adminText::Name), kind + text(adminText::Name), QString());
+    const QString name = m_prompts.input(text(adminText::InputCaption) + kind + text(adminText::Name),
+                                         kind + text(adminText::Name), QString());
     if (name.trimmed().isEmpty())
         return;
     if (report(list.add(name)))
@@ -474,8 +490,8 @@ void TFDept::NEditJobOrLevelClick()
         return;
     NameListAdmin &list = visibleNameList();
     const QString kind = list.kindText();
-    const QString name = m_prompts.input(text(adminText::InputCaption) + kind + text(adminText::Name), kind + text(adminText::Name),
-                                         selected.first()->text(0));
+    const QString name = m_prompts.input(text(adminText::InputCaption) + kind + text(adminText::Name),
+                                         kind + text(adminText::Name), selected.first()->text(0));
     if (name.trimmed().isEmpty())
         return;
     if (report(list.rename(idOf(selected.first()), name)))

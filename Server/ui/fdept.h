@@ -25,7 +25,7 @@ class TFDept : public QDialog
 public:
     // The questions the window asks; tests answer them.
     struct Prompts {
-        std::function<bool(QDialog &)> run;                                    // a dialog: accepted?
+        std::function<bool(QDialog &)> run; // a dialog: accepted?
         std::function<bool(const QString &caption, const QString &text)> confirm; // OK / Cancel
         std::function<void(const QString &caption, const QString &text)> inform;
         std::function<QString(const QString &caption, const QString &prompt, const QString &value)> input;

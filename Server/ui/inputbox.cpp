@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString ShowMyInputBox(QWidget *parent, int languageBase, const QString &caption, const QString &prompt, const QString &value,
-                       int maxLength)
+QString ShowMyInputBox(QWidget *parent, int languageBase, const QString &caption, const QString &prompt,
+                       const QString &value, int maxLength)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(caption);

@@ -44,10 +44,13 @@ QLabel *valueLabel(QWidget *parent)
 } // namespace
 
 TMainForm::TMainForm(ServerControl &control, int languageBase, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
     , m_control(control)
     , m_languageBase(languageBase)
-    , m_inform([this](const QString &caption, const QString &message) { QMessageBox::information(this, caption, message); })
+    , m_inform(
+          [this](const QString &caption, const QString &message) { QMessageBox::information(this, caption, message); })
     , m_closeFlag(machineCloseFlag)
     , m_openAdministration([this] { openAdministrationWindow(); })
 {

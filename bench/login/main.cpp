@@ -81,8 +81,10 @@ int prepare(const QString &folder, int departments, int users, int port, int lis
             db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)"),
                     {d, d == 1 ? 0 : 1, QStringLiteral("Department %1").arg(d), d});
         for (int u = 1; u <= users; ++u)
-            db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,?,20000)"),
-                    {u, 1 + u % departments, QStringLiteral("User %1").arg(u), userCode(u), stored, u});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,?,20000)"),
+                {u, 1 + u % departments, QStringLiteral("User %1").arg(u), userCode(u), stored, u});
         db.database().commit();
     });
     if (!result)
@@ -91,8 +93,8 @@ int prepare(const QString &folder, int departments, int users, int port, int lis
 }
 
 // Watches many sockets and hands each readable one to its reader until done() says so.
-bool runUntil(const std::vector<int> &sockets, const std::function<void(size_t)> &readable, const std::function<bool()> &done,
-              int timeoutSeconds)
+bool runUntil(const std::vector<int> &sockets, const std::function<void(size_t)> &readable,
+              const std::function<bool()> &done, int timeoutSeconds)
 {
     const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
     for (size_t i = 0; i < sockets.size(); ++i) {
@@ -129,8 +131,8 @@ void reportPasswordCost(int logins)
         passwords::verify(kPassword, stored);
     const double each = secondsSince(start) / kRounds;
     const int cores = QThread::idealThreadCount();
-    std::printf("password check: %.0f ms each; %d logins on %d cores need about %.1f s of it\n", each * 1000, logins, cores,
-                each * logins / cores);
+    std::printf("password check: %.0f ms each; %d logins on %d cores need about %.1f s of it\n", each * 1000, logins,
+                cores, each * logins / cores);
 }
 
 int storm(quint16 port, int clientCount, qint64 serverPid)
@@ -177,18 +179,21 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
             }
         },
         [&] { return complete == clientCount; }, 600);
-    std::printf("login storm: %d of %d clients held their full lists after %.2f s\n", complete, clientCount, lastComplete);
+    std::printf("login storm: %d of %d clients held their full lists after %.2f s\n", complete, clientCount,
+                lastComplete);
     // The password checks take the cores first; what follows the last answer is list delivery.
     std::printf("password phase: the last login answer came after %.2f s\n", lastAccepted);
     std::printf("list delivery: %.2f s\n", lastComplete - lastAccepted);
 
     // Let the state broadcasts of the storm settle, then the clients sit idle.
-    runUntil(sockets, [&](size_t i) { clients[i]->pump(); }, [] { return false; }, 3);
+    runUntil(
+        sockets, [&](size_t i) { clients[i]->pump(); }, [] { return false; }, 3);
     const long idle = residentKiB(serverPid);
-    std::printf("server resident memory: %ld KiB before, %ld KiB with %d connected, %ld KiB with %d logged in and idle\n", baseline,
-                connected, clientCount, idle, clientCount);
-    std::printf("per connection: %.1f KiB connected, %.1f KiB logged in and idle\n", double(connected - baseline) / clientCount,
-                double(idle - baseline) / clientCount);
+    std::printf(
+        "server resident memory: %ld KiB before, %ld KiB with %d connected, %ld KiB with %d logged in and idle\n",
+        baseline, connected, clientCount, idle, clientCount);
+    std::printf("per connection: %.1f KiB connected, %.1f KiB logged in and idle\n",
+                double(connected - baseline) / clientCount, double(idle - baseline) / clientCount);
     return finished ? 0 : 1;
 }
 
@@ -203,8 +208,8 @@ int single(quint16 port, int departments, int users, int listPauseMs)
     if (!outcome || !outcome->result.IsLogin)
         return 1;
     const double floor = listPauseMs * (departments + users + 1) / 1000.0;
-    std::printf("one login with %d ms pacing: lists complete after %.2f s; floor %d ms x (%d + %d + 1) = %.2f s\n", listPauseMs, seconds,
-                listPauseMs, departments, users, floor);
+    std::printf("one login with %d ms pacing: lists complete after %.2f s; floor %d ms x (%d + %d + 1) = %.2f s\n",
+                listPauseMs, seconds, listPauseMs, departments, users, floor);
     return 0;
 }
 
@@ -245,7 +250,8 @@ int mqtt(quint16 port, int clientCount, int messages, int bytes)
             }
         },
         [&] { return complete == clientCount; }, 600);
-    std::printf("mosquitto: %d of %d subscribers held all %d retained messages after %.2f s\n", complete, clientCount, messages, lastComplete);
+    std::printf("mosquitto: %d of %d subscribers held all %d retained messages after %.2f s\n", complete, clientCount,
+                messages, lastComplete);
     return finished ? 0 : 1;
 }
 

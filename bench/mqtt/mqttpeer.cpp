@@ -63,7 +63,7 @@ std::unique_ptr<MqttPeer> MqttPeer::open(quint16 port, const QString &clientId)
     if (::connect(peer->m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         return nullptr;
     QByteArray body = lengthPrefixed(QStringLiteral("MQTT"));
-    body.append(char(4));    // protocol level 3.1.1
+    body.append(char(4)); // protocol level 3.1.1
     body.append(char(0x02)); // clean session
     body.append(char(kKeepAliveSeconds >> 8));
     body.append(char(kKeepAliveSeconds & 0xff));

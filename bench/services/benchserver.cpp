@@ -42,7 +42,9 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
     TestServer::Options options;
     options.engine = engine;
     options.configure = [users](TServerConfig &config) {
-        config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0 ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") : 4;
+        config.DbThreads = qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS") > 0
+            ? qEnvironmentVariableIntValue("TARNLY_BENCH_DB_THREADS")
+            : 4;
         // Every client comes from loopback, and logging in a thousand of them takes a while.
         config.MaxConnections = std::max(config.MaxConnections, users + 1);
         config.MaxConnectionsPerAddress = config.MaxConnections;
@@ -63,9 +65,11 @@ std::unique_ptr<BenchServer> BenchServer::start(TestEngine engine, int users, in
             db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)"),
                     {d, 1 + (d - 2) / 8, QStringLiteral("Dept %1").arg(d), d});
         for (int u = 1; u <= users; ++u)
-            db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,LevelID,SendID,BoardID,IsDel,"
-                                   "ThePosition,Lang) VALUES (?,?,?,?,?,3,3,1,0,?,10000)"),
-                    {u, 1 + (u - 1) % departments, QStringLiteral("User %1").arg(u), QStringLiteral("u%1").arg(u), hash, u});
+            db.exec(
+                QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,LevelID,SendID,BoardID,IsDel,"
+                               "ThePosition,Lang) VALUES (?,?,?,?,?,3,3,1,0,?,10000)"),
+                {u, 1 + (u - 1) % departments, QStringLiteral("User %1").arg(u), QStringLiteral("u%1").arg(u), hash,
+                 u});
         db.database().commit();
     });
     if (!seeded) {
@@ -82,7 +86,8 @@ std::unique_ptr<TestClient> BenchServer::login(int userId)
     auto client = std::make_unique<TestClient>();
     if (!client->connectTo(port()))
         return nullptr;
-    TCBLogin record = TestClient::loginRecord(QStringLiteral("u%1").arg(userId), kPassword, QStringLiteral("Online"), 10000);
+    TCBLogin record =
+        TestClient::loginRecord(QStringLiteral("u%1").arg(userId), kPassword, QStringLiteral("Online"), 10000);
     record.TheYear = QDate::currentDate().year();
     record.TheMonth = QDate::currentDate().month();
     const auto outcome = client->login(record, 120000);

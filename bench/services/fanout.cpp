@@ -99,7 +99,8 @@ public:
             },
             [&] { return arrivals.complete(); });
         if (!arrivals.complete())
-            std::printf("fan-out: round %d reached %d of %lld\n", m_rounds, arrivals.holding(), static_cast<long long>(m_peers.size()));
+            std::printf("fan-out: round %d reached %d of %lld\n", m_rounds, arrivals.holding(),
+                        static_cast<long long>(m_peers.size()));
         settle(*m_publisher);
         return arrivals.round();
     }
@@ -193,8 +194,9 @@ void runFanOut(const QVector<int> &clientCounts, int runs, int rounds)
         const auto broker = BrokerFanOut::start(clients);
         if (!ours || !broker)
             continue;
-        std::printf("fan-out to %d clients, %d runs of %d rounds, p50 of each run (to the first client / to the last):\n", clients,
-                    runs, rounds);
+        std::printf(
+            "fan-out to %d clients, %d runs of %d rounds, p50 of each run (to the first client / to the last):\n",
+            clients, runs, rounds);
         QVector<double> ourTimes, brokerTimes, ratios;
         for (int run = 0; run < runs; ++run) {
             const Round ourRound = medianRound(*ours, rounds);
@@ -202,13 +204,14 @@ void runFanOut(const QVector<int> &clientCounts, int runs, int rounds)
             ourTimes.append(ourRound.last);
             brokerTimes.append(brokerRound.last);
             ratios.append(ourRound.last / brokerRound.last);
-            std::printf("  Tarnly %.2f / %.2f ms, mosquitto %.2f / %.2f ms, ratio %.2f\n", ourRound.first, ourRound.last,
-                        brokerRound.first, brokerRound.last, ratios.last());
+            std::printf("  Tarnly %.2f / %.2f ms, mosquitto %.2f / %.2f ms, ratio %.2f\n", ourRound.first,
+                        ourRound.last, brokerRound.first, brokerRound.last, ratios.last());
             std::fflush(stdout);
         }
-        std::printf("  median of %d runs to the last client: Tarnly %.2f ms, mosquitto %.2f ms, ratio %.2f (target 0.6 or less, "
-                    "stretch 0.45)\n",
-                    runs, percentile(ourTimes, 50), percentile(brokerTimes, 50), percentile(ratios, 50));
+        std::printf(
+            "  median of %d runs to the last client: Tarnly %.2f ms, mosquitto %.2f ms, ratio %.2f (target 0.6 or less, "
+            "stretch 0.45)\n",
+            runs, percentile(ourTimes, 50), percentile(brokerTimes, 50), percentile(ratios, 50));
         std::fflush(stdout);
     }
 }

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     raiseFileLimit();
     QStringList runs = app.arguments().mid(1);
     if (runs.isEmpty())
-        runs = {QStringLiteral("fanout"), QStringLiteral("messages"), QStringLiteral("plans"), QStringLiteral("reports")};
+        runs = {QStringLiteral("fanout"), QStringLiteral("messages"), QStringLiteral("plans"),
+                QStringLiteral("reports")};
     const bool postgres = qEnvironmentVariableIsSet("TARNLY_PG_HOST");
     for (const QString &run : runs) {
         std::printf("[%s] load average at the start: %s\n", qPrintable(run), qPrintable(loadAverage()));

@@ -38,8 +38,10 @@ bool seed(ServerDatabase &database, int plans)
             db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)"),
                     {branch.ID, branch.ParentID, QStringLiteral("Dept %1").arg(branch.ID), branch.ID});
         for (int u = 1; u <= kUsers; ++u)
-            db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,IsDel,ThePosition) VALUES (?,?,?,?,'',0,?)"),
-                    {u, 1 + u % kDepartments, QStringLiteral("User %1").arg(u), QStringLiteral("u%1").arg(u), u});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,IsDel,ThePosition) VALUES (?,?,?,?,'',0,?)"),
+                {u, 1 + u % kDepartments, QStringLiteral("User %1").arg(u), QStringLiteral("u%1").arg(u), u});
         QSqlQuery insert = db.prepare(QStringLiteral(
             "INSERT INTO TPlan (ID,Title,Content,BeginDate,Status,ToID,ToName,TheYear,TheMonth,TheDay,priority,TheCell,length,"
             "FromID,FromName) VALUES (?,?,?,?,?,?,?,?,?,?,0,1,40,?,?)"));
@@ -47,9 +49,17 @@ bool seed(ServerDatabase &database, int plans)
             const QDateTime begin(first.addDays(id % 365), QTime(8 + id % 10, 0));
             const int to = 1 + (id * 7) % kUsers;
             const int from = 1 + (id * 13) % kUsers;
-            const QVariantList values = {id, QStringLiteral("plan %1 of the year").arg(id), QStringLiteral("what to do about item %1").arg(id),
-                                         db.dialect().dateTimeValue(begin), id % 4, to, QStringLiteral("u%1").arg(to),
-                                         begin.date().year(), begin.date().month(), begin.date().day(), from,
+            const QVariantList values = {id,
+                                         QStringLiteral("plan %1 of the year").arg(id),
+                                         QStringLiteral("what to do about item %1").arg(id),
+                                         db.dialect().dateTimeValue(begin),
+                                         id % 4,
+                                         to,
+                                         QStringLiteral("u%1").arg(to),
+                                         begin.date().year(),
+                                         begin.date().month(),
+                                         begin.date().day(),
+                                         from,
                                          QStringLiteral("u%1").arg(from)};
             for (int i = 0; i < values.size(); ++i)
                 insert.bindValue(i, values[i]);
@@ -97,7 +107,8 @@ void runReports(TestEngine engine, int plans)
     quarter.BeginDate = toWireDate(QDate(today.year(), 3, 1));
     quarter.EndDate = toWireDate(QDate(today.year(), 6, 1));
     quarter.Status = -1;
-    measure(database, "plan query: one user, three months", [&](DbContext &db) { return int(PlanReports(db).query(quarter, 77).size()); });
+    measure(database, "plan query: one user, three months",
+            [&](DbContext &db) { return int(PlanReports(db).query(quarter, 77).size()); });
     TCBQuery searched = quarter;
     searched.Title.set(QStringLiteral("item 1"));
     measure(database, "plan query: one user, three months, text search",
@@ -105,7 +116,8 @@ void runReports(TestEngine engine, int plans)
     TCBQuery year = quarter;
     year.BeginDate = toWireDate(QDate(today.year() - 1, 12, 31));
     year.EndDate = toWireDate(QDate(today.year() + 1, 1, 1));
-    measure(database, "plan query: one user, whole year", [&](DbContext &db) { return int(PlanReports(db).query(year, 77).size()); });
+    measure(database, "plan query: one user, whole year",
+            [&](DbContext &db) { return int(PlanReports(db).query(year, 77).size()); });
 
     const QVector<Branch> branches = departmentTree();
     Employee everybody{};

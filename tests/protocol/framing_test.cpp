@@ -118,7 +118,10 @@ TEST(Framing, ConcurrentWritersNeverInterleave)
 TEST(Discovery, ProbeAnswerAndRefusal)
 {
     EXPECT_EQ(discovery::probe(), QByteArray("\x3c"));
-    EXPECT_EQ(discovery::reply(QByteArray("\x3c" "ignored"), QString()), QByteArray("\x3c"));
+    EXPECT_EQ(discovery::reply(QByteArray("\x3c"
+                                          "ignored"),
+                               QString()),
+              QByteArray("\x3c"));
     EXPECT_TRUE(discovery::reply(QByteArray("\x07"), QString()).isEmpty());
     EXPECT_TRUE(discovery::reply(QByteArray(), QString()).isEmpty());
 

@@ -90,11 +90,17 @@ TEST(Records, LoginGoldenBytes)
     QByteArray expected(132, '\0');
     auto put = [&](int offset, QByteArray bytes) { expected.replace(offset, bytes.size(), bytes); };
     put(0, QByteArray("\x05zhang"));
-    put(21, QByteArray("\x14" "abcdefghijklmnopqrst"));
+    put(21,
+        QByteArray("\x14"
+                   "abcdefghijklmnopqrst"));
     put(42, QByteArray("\x06Online"));
-    put(63, QByteArray("\x09" "127.0.0.1"));
+    put(63,
+        QByteArray("\x09"
+                   "127.0.0.1"));
     put(80, QByteArray("\x34\x12\x00\x00", 4));
-    put(84, QByteArray("\x04" "a1b2"));
+    put(84,
+        QByteArray("\x04"
+                   "a1b2"));
     put(116, QByteArray("\x2d\x00\x00\x00", 4));
     put(120, QByteArray("\xea\x07\x00\x00", 4));
     put(124, QByteArray("\x20\x4e\x00\x00", 4));
@@ -176,12 +182,9 @@ TEST(LongText, WriterPutsAtMost1047AndReaderUsesMinOfLength)
 TEST(WireDate, RoundTripsToTheMillisecond)
 {
     const QDateTime cases[] = {
-        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
-        QDateTime(QDate(2026, 12, 13), QTime(12, 0)),
-        QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 999)),
-        QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0, 1)),
-        QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
-        QDateTime(QDate(2100, 12, 31), QTime(18, 30, 15, 250)),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),          QDateTime(QDate(2026, 12, 13), QTime(12, 0)),
+        QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 999)), QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0, 1)),
+        QDateTime(QDate(1899, 12, 29), QTime(6, 0)),          QDateTime(QDate(2100, 12, 31), QTime(18, 30, 15, 250)),
     };
     for (const QDateTime &when : cases) {
         SCOPED_TRACE(when.toString(Qt::ISODateWithMs).toStdString());

@@ -11,7 +11,8 @@
 
 namespace {
 
-class TableFile : public testing::TestWithParam<const char *> {};
+class TableFile : public testing::TestWithParam<const char *>
+{};
 
 INSTANTIATE_TEST_SUITE_P(Texts, TableFile, testing::Values("zh_CN", "en", "zh_TW", "ja"),
                          [](const testing::TestParamInfo<const char *> &info) { return std::string(info.param); });

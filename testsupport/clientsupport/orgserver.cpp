@@ -38,15 +38,18 @@ std::unique_ptr<OrgServer> OrgServer::start(QString *why, const TestServer::Opti
         return nullptr;
     }
     const DbResult seeded = org->m_server->runSql([](DbContext &db) {
-        const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
+        const QString dept =
+            QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
         db.exec(dept, {1, 0, QStringLiteral("Head"), 1});
         db.exec(dept, {5, 1, QStringLiteral("Sales"), 2});
         db.exec(dept, {12, 1, QStringLiteral("Works"), 3});
-        const QString user = QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,"
-                                            "BoardID,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,1,3,1,0,?,10000)");
+        const QString user =
+            QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,"
+                           "BoardID,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,1,3,1,0,?,10000)");
         for (const User &u : kUsers) {
             const QString code = QString::fromLatin1(u.code);
-            db.exec(user, {u.id, u.department, QString::fromLatin1(u.name), code, passwords::hash(password(code)), u.id});
+            db.exec(user,
+                    {u.id, u.department, QString::fromLatin1(u.name), code, passwords::hash(password(code)), u.id});
         }
     });
     if (!seeded.ok) {

@@ -20,33 +20,33 @@ int freeLoopbackPort()
     return probe.serverPort();
 }
 
-bool chownPath(const QString& path, uid_t uid, gid_t gid)
+bool chownPath(const QString &path, uid_t uid, gid_t gid)
 {
     return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
 }
 
 } // namespace
 
-std::unique_ptr<PrivatePgCluster> PrivatePgCluster::create(QString* skipReason)
+std::unique_ptr<PrivatePgCluster> PrivatePgCluster::create(QString *skipReason)
 {
     const QString bin = QString::fromLocal8Bit(qgetenv("TARNLY_PG_BIN"));
-    const passwd* postgres = ::getpwnam("postgres");
+    const passwd *postgres = ::getpwnam("postgres");
     if (bin.isEmpty() || ::geteuid() != 0 || !postgres) {
         *skipReason = QStringLiteral("a private PostgreSQL cluster needs root, the postgres user and "
                                      "TARNLY_PG_BIN (scripts/test.sh provides them)");
         return nullptr;
     }
-    const QString base = qEnvironmentVariableIsEmpty("TARNLY_TEST_TMP") ? QDir::tempPath()
-                                                                         : QString::fromLocal8Bit(qgetenv("TARNLY_TEST_TMP"));
+    const QString base = qEnvironmentVariableIsEmpty("TARNLY_TEST_TMP")
+        ? QDir::tempPath()
+        : QString::fromLocal8Bit(qgetenv("TARNLY_TEST_TMP"));
     std::unique_ptr<PrivatePgCluster> cluster(new PrivatePgCluster);
     cluster->m_bin = bin;
-    cluster->m_root = QDir(base).filePath(QStringLiteral("pg-private-%1-%2")
-                                              .arg(::getpid())
-                                              .arg(QRandomGenerator::global()->generate()));
+    cluster->m_root = QDir(base).filePath(
+        QStringLiteral("pg-private-%1-%2").arg(::getpid()).arg(QRandomGenerator::global()->generate()));
     cluster->m_password = QString::number(QRandomGenerator::global()->generate64(), 36);
     cluster->m_port = freeLoopbackPort();
 
-    const QString& root = cluster->m_root;
+    const QString &root = cluster->m_root;
     QFile passwordFile(root + QStringLiteral("/password"));
     if (!QDir().mkpath(root + QStringLiteral("/socket")) || !passwordFile.open(QIODevice::WriteOnly)) {
         *skipReason = QStringLiteral("cannot prepare ") + root;
@@ -54,7 +54,7 @@ std::unique_ptr<PrivatePgCluster> PrivatePgCluster::create(QString* skipReason)
     }
     passwordFile.write(cluster->m_password.toUtf8());
     passwordFile.close();
-    for (const QString& path : {root, root + QStringLiteral("/socket"), passwordFile.fileName()})
+    for (const QString &path : {root, root + QStringLiteral("/socket"), passwordFile.fileName()})
         chownPath(path, postgres->pw_uid, postgres->pw_gid);
 
     if (!cluster->runAsPostgres(bin + QStringLiteral("/initdb"),
@@ -76,11 +76,13 @@ PrivatePgCluster::~PrivatePgCluster()
     QDir(m_root).removeRecursively();
 }
 
-bool PrivatePgCluster::runAsPostgres(const QString& program, const QStringList& arguments) const
+bool PrivatePgCluster::runAsPostgres(const QString &program, const QStringList &arguments) const
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
+    process.start(QStringLiteral("runuser"),
+                  QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
+                      + arguments);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -95,9 +97,10 @@ bool PrivatePgCluster::runAsPostgres(const QString& program, const QStringList& 
 
 bool PrivatePgCluster::start()
 {
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off")
-                                .arg(m_port)
-                                .arg(m_root + QStringLiteral("/socket"));
+    const QString options =
+        QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off")
+            .arg(m_port)
+            .arg(m_root + QStringLiteral("/socket"));
     m_running = runAsPostgres(m_bin + QStringLiteral("/pg_ctl"),
                               {QStringLiteral("-D"), m_root + QStringLiteral("/data"), QStringLiteral("-w"),
                                QStringLiteral("-l"), m_root + QStringLiteral("/log"), QStringLiteral("-o"), options,
@@ -114,7 +117,7 @@ bool PrivatePgCluster::stop()
     return stopped;
 }
 
-TServerConfig PrivatePgCluster::config(const QString& serverFolder) const
+TServerConfig PrivatePgCluster::config(const QString &serverFolder) const
 {
     TServerConfig config;
     config.folder = serverFolder;

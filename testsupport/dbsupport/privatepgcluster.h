@@ -13,20 +13,20 @@ class PrivatePgCluster
 {
 public:
     // Null, with the reason, when no private cluster can be made here.
-    static std::unique_ptr<PrivatePgCluster> create(QString* skipReason);
+    static std::unique_ptr<PrivatePgCluster> create(QString *skipReason);
     ~PrivatePgCluster();
-    PrivatePgCluster(const PrivatePgCluster&) = delete;
-    PrivatePgCluster& operator=(const PrivatePgCluster&) = delete;
+    PrivatePgCluster(const PrivatePgCluster &) = delete;
+    PrivatePgCluster &operator=(const PrivatePgCluster &) = delete;
 
     bool start();
     bool stop();
 
     // A configuration that reaches the cluster's "postgres" database.
-    TServerConfig config(const QString& serverFolder) const;
+    TServerConfig config(const QString &serverFolder) const;
 
 private:
     PrivatePgCluster() = default;
-    bool runAsPostgres(const QString& program, const QStringList& arguments) const;
+    bool runAsPostgres(const QString &program, const QStringList &arguments) const;
 
     QString m_bin;
     QString m_root;

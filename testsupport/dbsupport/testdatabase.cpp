@@ -15,17 +15,14 @@ namespace {
 // A database server the tests reach through environment variables PREFIX_HOST, _PORT,
 // _USER, _PASSWORD and _DB.
 struct TestServer {
-    const char* driver;
-    const char* prefix;
+    const char *driver;
+    const char *prefix;
 
-    QString env(const char* key) const
-    {
-        return QString::fromLocal8Bit(qgetenv(QByteArray(prefix) + '_' + key));
-    }
+    QString env(const char *key) const { return QString::fromLocal8Bit(qgetenv(QByteArray(prefix) + '_' + key)); }
     bool available() const { return !env("HOST").isEmpty(); }
 
     // Runs one statement in the server's own test database, on a connection of this call only.
-    bool exec(const QString& statement, QString* error) const
+    bool exec(const QString &statement, QString *error) const
     {
         static std::atomic<int> counter{0};
         const QString name = QStringLiteral("tarnly-test-admin-%1").arg(++counter);
@@ -59,7 +56,7 @@ TestServer serverOf(TestEngine engine)
 
 } // namespace
 
-const char* testEngineName(TestEngine engine)
+const char *testEngineName(TestEngine engine)
 {
     switch (engine) {
     case TestEngine::SQLite: return "SQLite";
@@ -75,11 +72,12 @@ TestDatabase::TestDatabase(TestEngine engine)
     m_config.folder = m_dir.path();
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, QString* skipReason)
+std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, QString *skipReason)
 {
     if (engine != TestEngine::SQLite && !serverOf(engine).available()) {
-        *skipReason = QStringLiteral("%1_HOST is not set: no %2 server for this test (scripts/test.sh starts one)")
-                          .arg(QString::fromLatin1(serverOf(engine).prefix), QString::fromLatin1(testEngineName(engine)));
+        *skipReason =
+            QStringLiteral("%1_HOST is not set: no %2 server for this test (scripts/test.sh starts one)")
+                .arg(QString::fromLatin1(serverOf(engine).prefix), QString::fromLatin1(testEngineName(engine)));
         return nullptr;
     }
     std::unique_ptr<TestDatabase> db(new TestDatabase(engine));
@@ -94,13 +92,15 @@ std::unique_ptr<TestDatabase> TestDatabase::create(TestEngine engine, QString* s
     }
     QString error;
     if (!db->createOnServer(&error)) {
-        *skipReason = QStringLiteral("cannot create a %1 test database: ").arg(QString::fromLatin1(testEngineName(engine))) + error;
+        *skipReason =
+            QStringLiteral("cannot create a %1 test database: ").arg(QString::fromLatin1(testEngineName(engine)))
+            + error;
         return nullptr;
     }
     return db;
 }
 
-bool TestDatabase::createOnServer(QString* error)
+bool TestDatabase::createOnServer(QString *error)
 {
     static std::atomic<int> counter{0};
     const TestServer server = serverOf(m_engine);
@@ -126,10 +126,11 @@ bool TestDatabase::createOnServer(QString* error)
         *error = link.errorString();
         return false;
     }
-    link.write(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                              "Provider=MSDASQL.1;Password=%1;User ID=%2;Data Source=%3;Initial Catalog=%4;Port=%5\r\n")
-                   .arg(server.env("PASSWORD"), server.env("USER"), server.env("HOST"), m_serverDatabase, server.env("PORT"))
-                   .toUtf8());
+    link.write(
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=MSDASQL.1;Password=%1;User ID=%2;Data Source=%3;Initial Catalog=%4;Port=%5\r\n")
+            .arg(server.env("PASSWORD"), server.env("USER"), server.env("HOST"), m_serverDatabase, server.env("PORT"))
+            .toUtf8());
     m_config.DBType = int(DbEngine::MySql);
     m_config.mysqlFileName = QStringLiteral("mysql.udl");
     return true;
@@ -139,8 +140,7 @@ TestDatabase::~TestDatabase()
 {
     if (m_serverDatabase.isEmpty())
         return;
-    const QString drop = m_engine == TestEngine::PostgreSQL
-        ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-        : QStringLiteral("DROP DATABASE IF EXISTS %1");
+    const QString drop = m_engine == TestEngine::PostgreSQL ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                                            : QStringLiteral("DROP DATABASE IF EXISTS %1");
     serverOf(m_engine).exec(drop.arg(m_serverDatabase), nullptr);
 }

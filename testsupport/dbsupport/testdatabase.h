@@ -10,7 +10,7 @@
 enum class TestEngine { SQLite, PostgreSQL, MySql };
 
 // Name for test parameters ("SQLite", "PostgreSQL", "MySQL").
-const char* testEngineName(TestEngine engine);
+const char *testEngineName(TestEngine engine);
 
 // An empty database of its own for one test, and a configuration that reaches it with
 // the server's folder in a temporary directory. A PostgreSQL database is created on the
@@ -21,17 +21,17 @@ class TestDatabase
 {
 public:
     // Null, with the reason, when the engine is not available to the tests.
-    static std::unique_ptr<TestDatabase> create(TestEngine engine, QString* skipReason);
+    static std::unique_ptr<TestDatabase> create(TestEngine engine, QString *skipReason);
     ~TestDatabase();
 
-    TServerConfig& config() { return m_config; }
-    const TServerConfig& config() const { return m_config; }
+    TServerConfig &config() { return m_config; }
+    const TServerConfig &config() const { return m_config; }
     TestEngine engine() const { return m_engine; }
     QString folder() const { return m_dir.path(); }
 
 private:
     explicit TestDatabase(TestEngine engine);
-    bool createOnServer(QString* error);
+    bool createOnServer(QString *error);
 
     TestEngine m_engine;
     QTemporaryDir m_dir;

@@ -28,7 +28,10 @@ quint16 bindLoopback(quint16 port)
 
 } // namespace
 
-quint16 freeLoopbackPort() { return bindLoopback(0); }
+quint16 freeLoopbackPort()
+{
+    return bindLoopback(0);
+}
 
 quint16 freeLowLoopbackPort()
 {

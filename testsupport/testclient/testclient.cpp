@@ -84,15 +84,13 @@ std::optional<Message> TestClient::takeBuffered()
 {
     Message message;
     switch (m_in.next(message)) {
-    case FrameReader::Result::Message:
-        return message;
+    case FrameReader::Result::Message: return message;
     case FrameReader::Result::UnknownCode:
         // No size is known past an unknown code: the stream is lost.
         m_closed = true;
         m_in.clear();
         return std::nullopt;
-    case FrameReader::Result::NeedMore:
-        break;
+    case FrameReader::Result::NeedMore: break;
     }
     return std::nullopt;
 }
@@ -167,7 +165,8 @@ QVector<Message> TestClient::pump()
     return messages;
 }
 
-TCBLogin TestClient::loginRecord(const QString &loginName, const QString &password, const QString &state, int language, int version)
+TCBLogin TestClient::loginRecord(const QString &loginName, const QString &password, const QString &state, int language,
+                                 int version)
 {
     TCBLogin login{};
     login.LoginName.set(loginName);

@@ -34,7 +34,10 @@ public:
     bool sendBytes(const QByteArray &bytes);
     bool send(std::uint8_t code) { return sendBytes(frame(code)); }
     template <typename R>
-    bool send(std::uint8_t code, const R &record) { return sendBytes(frame(code, record)); }
+    bool send(std::uint8_t code, const R &record)
+    {
+        return sendBytes(frame(code, record));
+    }
 
     // The next whole message, or none when the time-out passed or the connection ended.
     std::optional<Message> read(int timeoutMs);
@@ -55,8 +58,9 @@ public:
     bool waitForClose(int timeoutMs);
     bool isClosed() const { return m_closed; }
 
-    static TCBLogin loginRecord(const QString &loginName, const QString &password, const QString &state = QStringLiteral("Online"),
-                                int language = 20000, int version = Ver);
+    static TCBLogin loginRecord(const QString &loginName, const QString &password,
+                                const QString &state = QStringLiteral("Online"), int language = 20000,
+                                int version = Ver);
     // Sends the login and, when accepted, reads the department and user lists to their ends.
     std::optional<LoginOutcome> login(const TCBLogin &login, int timeoutMs = 10000);
 

@@ -11,7 +11,11 @@ namespace {
 class ApplicationEnvironment : public testing::Environment
 {
 public:
-    ApplicationEnvironment(int &argc, char **argv) : m_argc(argc), m_argv(argv) {}
+    ApplicationEnvironment(int &argc, char **argv)
+        : m_argc(argc)
+        , m_argv(argv)
+    {
+    }
     void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
     void TearDown() override { m_app.reset(); }
 

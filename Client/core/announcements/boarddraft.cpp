@@ -46,7 +46,8 @@ QString toList(const QVector<int> &ids)
 QDateTime reminderStart(const QDate &day, const QDate &today)
 {
     for (const QString &format : {QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy/MM/dd hh:mm:ss")}) {
-        const QDateTime start = QDateTime::fromString(day.toString(format.left(10)) + QStringLiteral(" 00:00:00"), format);
+        const QDateTime start =
+            QDateTime::fromString(day.toString(format.left(10)) + QStringLiteral(" 00:00:00"), format);
         if (start.isValid())
             return start;
     }

@@ -32,7 +32,7 @@ BoardView boardView(const TCBBoardMSG &board, int myId);
 
 // What the user typed, as the send reads it from the controls.
 struct BoardInput {
-    QString whoName;  // responsible person
+    QString whoName; // responsible person
     QString title;
     QString content;
     QDate hintDay;

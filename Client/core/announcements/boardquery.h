@@ -15,8 +15,8 @@ namespace announcements {
 inline constexpr double kNoDate = -1.0;
 
 struct BoardQueryInput {
-    QString who;   // responsible person
-    QString from;  // publisher
+    QString who; // responsible person
+    QString from; // publisher
     QString title; // words of the title
     bool dated = false;
     QDate begin;
@@ -24,8 +24,14 @@ struct BoardQueryInput {
 };
 
 // The date boxes at first: thirty days back to tomorrow.
-inline QDate queryBegin(const QDate &today) { return today.addDays(-30); }
-inline QDate queryEnd(const QDate &today) { return today.addDays(1); }
+inline QDate queryBegin(const QDate &today)
+{
+    return today.addDays(-30);
+}
+inline QDate queryEnd(const QDate &today)
+{
+    return today.addDays(1);
+}
 
 // Trimmed texts cut to their fields on whole characters; BeginDate1 is -1.0 unless dated, the
 // days are taken at 00:00.

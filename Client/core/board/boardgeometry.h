@@ -14,15 +14,21 @@ inline constexpr int kDesignTopHeight = 41;
 int roundHalfEven(double value);
 
 // Row 0..5 and column 0..6 (0 = Sunday) of cell 1..37.
-inline int cellRow(int cell) { return (cell - 1) / 7; }
-inline int cellColumn(int cell) { return (cell - 1) % 7; }
+inline int cellRow(int cell)
+{
+    return (cell - 1) / 7;
+}
+inline int cellColumn(int cell)
+{
+    return (cell - 1) % 7;
+}
 
 // Where every part of the grid goes for a client area of the given size.
 struct BoardGeometry {
     int columnWidth = 0;
     int rowHeight = 0;
     std::array<QRect, 7> weekdayCaptions; // Sunday first
-    std::array<QRect, kCellCount> cells;  // cells[n - 1] is the panel of cell n
+    std::array<QRect, kCellCount> cells; // cells[n - 1] is the panel of cell n
     QRect infoPanel;
     QRect announcementPanel;
 };

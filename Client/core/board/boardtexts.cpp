@@ -7,7 +7,10 @@
 namespace board {
 
 namespace {
-QString timeOfDay(const TCBPlan &plan) { return fromWireDate(plan.BeginDate).time().toString(QStringLiteral("hh:mm:ss")); }
+QString timeOfDay(const TCBPlan &plan)
+{
+    return fromWireDate(plan.BeginDate).time().toString(QStringLiteral("hh:mm:ss"));
+}
 
 QString joined(int base, const QString &first, const QString &second)
 {
@@ -24,7 +27,10 @@ QString getStrMonth(const QString &prefix, int base, int month, int day, int win
     return prefix + QString::number(month) + texts::text(base, 25) + QString::number(day) + texts::text(base, 26);
 }
 
-QString todayMark(int base) { return QLatin1Char(' ') + texts::text(base, 46) + QLatin1Char(' '); }
+QString todayMark(int base)
+{
+    return QLatin1Char(' ') + texts::text(base, 46) + QLatin1Char(' ');
+}
 
 QString weekdayCaption(int base, int weekday, int windowWidth)
 {
@@ -32,7 +38,10 @@ QString weekdayCaption(int base, int weekday, int windowWidth)
     return texts::text(base, first + weekday);
 }
 
-QString monthCaption(QDate date) { return QStringLiteral("%1-%2").arg(date.year()).arg(date.month()); }
+QString monthCaption(QDate date)
+{
+    return QStringLiteral("%1-%2").arg(date.year()).arg(date.month());
+}
 
 QString lunarMonthCaption(int base, QDate day)
 {
@@ -67,7 +76,10 @@ QString planNodeText(const TCBPlan &plan, int base)
     return text;
 }
 
-QString planStatusLine(const TCBPlan &plan) { return plan.Title.text() + QLatin1Char(' ') + timeOfDay(plan); }
+QString planStatusLine(const TCBPlan &plan)
+{
+    return plan.Title.text() + QLatin1Char(' ') + timeOfDay(plan);
+}
 
 QString todayAlertTitle(const TCBPlan &plan, int base)
 {

@@ -8,7 +8,7 @@
 // The texts the board shows, built from the numbered string tables of a language base.
 namespace board {
 
-inline constexpr int kDayOnlyWidth = 500;   // at most this wide: captions are day numbers only
+inline constexpr int kDayOnlyWidth = 500; // at most this wide: captions are day numbers only
 inline constexpr int kShortWeekdayWidth = 400; // at most this wide: one-character weekday names
 
 // Day caption without the today mark.

@@ -25,7 +25,7 @@ struct PlanNode {
 struct DayCell {
     std::optional<PlanNode> caption;
     QList<PlanNode> plans;
-    QString tooltip;  // lunar day, solar term and festivals
+    QString tooltip; // lunar day, solar term and festivals
     bool today = false;
 
     bool isEmpty() const { return !caption.has_value(); }

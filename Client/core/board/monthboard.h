@@ -17,7 +17,8 @@ namespace board {
 // The month shown on the board: 37 day cells, each a caption with the day's plans below it.
 // Headlines from the server are placed, updated in place and removed here; the widgets only
 // draw the cells and forward clicks.
-class MonthBoard : public QObject {
+class MonthBoard : public QObject
+{
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;

@@ -26,7 +26,7 @@ int checkFileUpload(bool transferring, int typeId, const QList<int> &toIds, cons
 QString idList(const QList<int> &ids);
 
 struct UploadedFile {
-    QString trueFileName;   // name on the uploader's disk, without folder
+    QString trueFileName; // name on the uploader's disk, without folder
     QString createFileName; // name in the file store
     qint64 fileSize = 0;
 };

@@ -19,7 +19,10 @@ struct ShownMessage {
 class ReaderQueue
 {
 public:
-    explicit ReaderQueue(UnreadMessages &queue) : m_queue(queue) {}
+    explicit ReaderQueue(UnreadMessages &queue)
+        : m_queue(queue)
+    {
+    }
 
     // ">": the next queued message, or nothing when none waits.
     std::optional<ShownMessage> next();

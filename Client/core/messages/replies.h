@@ -12,16 +12,19 @@ namespace messages {
 int replyRecipient(const QString &senderName, const QVector<Employee> &employees);
 
 // The sender name of generated notices: a reply to it does nothing.
-inline QString systemSender() { return QStringLiteral("系统"); }
+inline QString systemSender()
+{
+    return QStringLiteral("系统");
+}
 
 // A link of the rendered history.
 struct HistoryLink {
     enum Kind { Other, Reply, Download };
     Kind kind = Other;
-    QString name;       // Reply: the sender's name, trimmed
-    QString title;      // Reply: the message title
+    QString name; // Reply: the sender's name, trimmed
+    QString title; // Reply: the message title
     QString storedName; // Download: the name in the file store
-    QString fileName;   // Download: the file's own name
+    QString fileName; // Download: the file's own name
 };
 
 // "…userid=<name>title=<title>" is a reply link, "…lid=<stored>fid=<name>" a download link

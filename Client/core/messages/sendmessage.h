@@ -20,7 +20,7 @@ inline constexpr int kFileNameBytes = 30;
 
 struct MessageDraft {
     int typeId = Persons;
-    QVector<int> roomInfo;  // chosen user or department ids, at most 16
+    QVector<int> roomInfo; // chosen user or department ids, at most 16
     QString recipientsText; // what the recipients box shows
     QString title;
     QString content;
@@ -29,8 +29,14 @@ struct MessageDraft {
 };
 
 // Whether "所有人" is offered, and whether the user may send at all (SendID 0 may not).
-inline bool mayChooseEverybody(int sendId) { return sendId == 3; }
-inline bool maySend(int sendId) { return sendId != 0; }
+inline bool mayChooseEverybody(int sendId)
+{
+    return sendId == 3;
+}
+inline bool maySend(int sendId)
+{
+    return sendId != 0;
+}
 
 // The text number that stops the send (170 no title, 171 no recipient), or 0. The title is
 // not trimmed: one space is a title.
@@ -44,6 +50,9 @@ QString fitBytes(const QString &text, int maxBytes);
 QVector<TCBMsg> messageRecords(const MessageDraft &draft, const QString &senderName, const QDateTime &now);
 
 // The pause after each record: 100 ms after the one for everybody, 30 ms between the others.
-inline int pauseAfter(const MessageDraft &draft) { return draft.typeId == Everybody ? 100 : 30; }
+inline int pauseAfter(const MessageDraft &draft)
+{
+    return draft.typeId == Everybody ? 100 : 30;
+}
 
 } // namespace messages

@@ -199,8 +199,8 @@ void PickerTree::setTicked(int node, bool ticked)
     for (int up = m_nodes[node].parent; up >= 0; up = m_nodes[up].parent) {
         if (ticked) {
             const QVector<int> &children = m_nodes[up].children;
-            const bool allTicked = std::all_of(children.cbegin(), children.cend(),
-                                               [this](int child) { return m_nodes[child].ticked; });
+            const bool allTicked =
+                std::all_of(children.cbegin(), children.cend(), [this](int child) { return m_nodes[child].ticked; });
             if (!allTicked)
                 break;
         }

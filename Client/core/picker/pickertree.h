@@ -25,8 +25,8 @@ struct PickerNode {
     NodeKind kind = OtherNode;
     int presenceImage = 6; // users only: 6 offline, 7 to 9 the online states
     QString text;
-    int id = 0;            // user or department id; 0 for headers
-    int parent = -1;       // index of the parent node, -1 at the top
+    int id = 0; // user or department id; 0 for headers
+    int parent = -1; // index of the parent node, -1 at the top
     QVector<int> children;
     bool ticked = false;
     bool expanded = false;

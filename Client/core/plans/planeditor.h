@@ -28,9 +28,15 @@ inline constexpr int kPauseMs = 100;
 inline constexpr int kNoRecipientText = 171;
 inline constexpr int kNotConnectedText = 158;
 
-inline bool isNew(const TCBPlanAll &plan) { return plan.CBPlan.id == kNewPlanId; }
+inline bool isNew(const TCBPlanAll &plan)
+{
+    return plan.CBPlan.id == kNewPlanId;
+}
 // The server answers a request for a plan that is gone with the bare request: no parties.
-inline bool isGone(const TCBPlanAll &plan) { return plan.CBPlan.FromID == 0 && plan.CBPlan.ToID == 0; }
+inline bool isGone(const TCBPlanAll &plan)
+{
+    return plan.CBPlan.FromID == 0 && plan.CBPlan.ToID == 0;
+}
 inline constexpr int kPlanGoneText = 554;
 
 // A new plan as the board opens it: zero-filled, id -1, normal priority.
@@ -39,13 +45,13 @@ TCBPlanAll newPlan();
 // The controls a viewer may use, from the plan and the viewer's user id.
 struct PlanRights {
     bool chooseRecipients = false; // bselect
-    bool chooseWhen = false;       // BeginDate, tTime and priority
-    bool send = false;             // OK shown
-    bool attach = false;           // attachment button shown
+    bool chooseWhen = false; // BeginDate, tTime and priority
+    bool send = false; // OK shown
+    bool attach = false; // attachment button shown
     bool editContent = false;
-    bool editDoText = false;       // the assignee's feedback
-    bool editReText = false;       // the publisher's opinion
-    bool remove = false;           // Delete shown
+    bool editDoText = false; // the assignee's feedback
+    bool editReText = false; // the publisher's opinion
+    bool remove = false; // Delete shown
 
     friend bool operator==(const PlanRights &, const PlanRights &) = default;
 };
@@ -59,7 +65,10 @@ PlanCommand commandFor(const TCBPlanAll &plan, int meId);
 int TheCell(const QDate &day);
 
 // Typing in a plan still to do means work on it has started.
-inline int statusAfterKey(int status) { return status == ToDo ? InProgress : status; }
+inline int statusAfterKey(int status)
+{
+    return status == ToDo ? InProgress : status;
+}
 
 // What the editor's controls hold when OK is pressed.
 struct PlanDraft {
@@ -72,7 +81,7 @@ struct PlanDraft {
     QString doText;
     QString reText;
     QString trueFileName; // attachment: name on the sender's disk
-    QString fileName;     // attachment: name in the file store
+    QString fileName; // attachment: name in the file store
 };
 
 // The record filled from the draft, sent in the name of me (every text cut on whole GBK

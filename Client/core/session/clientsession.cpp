@@ -108,10 +108,13 @@ void ClientSession::connectedTo(int fd)
     m_reader = std::make_unique<TClientHandleThread>(*m_stream, m_lastReturnHartTick, m_ticks);
     // Records a reader queued before its connection was closed are dropped by generation.
     const quint64 generation = ++m_generation;
-    connect(m_reader.get(), &TClientHandleThread::received, this, [this, generation](const Message &message) {
-        if (generation == m_generation)
-            emit received(message);
-    }, Qt::QueuedConnection);
+    connect(
+        m_reader.get(), &TClientHandleThread::received, this,
+        [this, generation](const Message &message) {
+            if (generation == m_generation)
+                emit received(message);
+        },
+        Qt::QueuedConnection);
     // An unknown code cannot be read past; like a broken line it ends the session.
     const auto dropped = [this, generation] {
         if (generation == m_generation)
@@ -128,7 +131,8 @@ void ClientSession::connectedTo(int fd)
 void ClientSession::connectFailed()
 {
     ClientLogout();
-    emit balloon(Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158), BalloonIcon::Error, 10});
+    emit balloon(
+        Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158), BalloonIcon::Error, 10});
 }
 
 void ClientSession::sendLoginRecord()
@@ -176,10 +180,12 @@ void ClientSession::ClientLogin()
 {
     const int base = m_config.language;
     MenuState menu;
-    menu.enabled = {MenuItem::MConnectSet, MenuItem::MDisconnect, MenuItem::N2, MenuItem::N13, MenuItem::MBorad, MenuItem::States};
+    menu.enabled = {MenuItem::MConnectSet, MenuItem::MDisconnect, MenuItem::N2,
+                    MenuItem::N13,         MenuItem::MBorad,      MenuItem::States};
     // Items that send in the user's own name need the own record.
     if (m_store.Me())
-        menu.enabled += {MenuItem::N1, MenuItem::N7, MenuItem::N9, MenuItem::N10, MenuItem::N11, MenuItem::N24, MenuItem::FileUpload};
+        menu.enabled += {MenuItem::N1,  MenuItem::N7,  MenuItem::N9,        MenuItem::N10,
+                         MenuItem::N11, MenuItem::N24, MenuItem::FileUpload};
     menu.connectCaption = texts::text(base, 154);
     m_timerAutoConnect.stop();
     m_timerLoging.stop();
@@ -189,8 +195,8 @@ void ClientSession::ClientLogin()
     m_lastReturnHartTick.store(m_ticks());
     setState(SessionState::LoggedIn);
     if (const Employee *me = m_store.Me()) {
-        const QString text = texts::text(base, 155) + me->Name.text() + u'\r' + texts::text(base, 156) + m_config.applicationTitle
-            + texts::text(base, 72);
+        const QString text = texts::text(base, 155) + me->Name.text() + u'\r' + texts::text(base, 156)
+            + m_config.applicationTitle + texts::text(base, 72);
         emit balloon(Balloon{texts::text(base, 70), text, BalloonIcon::Information, 10});
     }
     emit loggedIn();
@@ -216,7 +222,8 @@ void ClientSession::TimerLogingTimer()
 {
     m_timerLoging.stop();
     ClientLogout();
-    emit balloon(Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158), BalloonIcon::Error, 10});
+    emit balloon(
+        Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158), BalloonIcon::Error, 10});
 }
 
 void ClientSession::restartLoginWatchdog()

@@ -32,7 +32,8 @@ void Connector::start(const proxyconnect::Target &target, int timeoutMs)
     // The worker reports through a queued call; this object outlives it (the destructor joins).
     m_worker = std::thread([this, target, timeoutMs, attempt, cancelFlag = m_cancel] {
         proxyconnect::Outcome outcome = proxyconnect::connectToServer(target, *cancelFlag, timeoutMs);
-        QMetaObject::invokeMethod(this, [this, attempt, outcome] { finish(attempt, outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, attempt, outcome] { finish(attempt, outcome); }, Qt::QueuedConnection);
     });
 }
 

@@ -34,7 +34,8 @@ PresenceDisplay ChangeLblMyStateCaption(const Employee *me, const QString &title
         return display;
     }
     const QString state = me->State.text();
-    display.toolTip = title + QStringLiteral(" -- ") + me->Name.text() + QStringLiteral("（") + state + QStringLiteral("）");
+    display.toolTip =
+        title + QStringLiteral(" -- ") + me->Name.text() + QStringLiteral("（") + state + QStringLiteral("）");
     display.iconIndex = trayIconFor(state, languageBase);
     display.checkedStateItem = checkedItemFor(state, languageBase);
     return display;

@@ -261,7 +261,8 @@ bool httpTunnel(int fd, const Target &target, Attempt &attempt)
             return false;
     }
     if (!httpTunnelAccepted(reply))
-        return attempt.fail(QStringLiteral("the proxy refused the tunnel: ") + QString::fromLatin1(reply.left(reply.indexOf('\n')).trimmed()));
+        return attempt.fail(QStringLiteral("the proxy refused the tunnel: ")
+                            + QString::fromLatin1(reply.left(reply.indexOf('\n')).trimmed()));
     return true;
 }
 
@@ -283,7 +284,8 @@ Outcome connectOnce(const Target &target, const std::atomic<bool> &cancel, int t
     Attempt attempt{QDeadlineTimer(timeoutMs), cancel, {}};
     const bool viaProxy = target.proxy.category != pcNone;
     Socket socket;
-    socket.reset(viaProxy ? openTcp(target.proxy.address, target.proxy.port, attempt) : openTcp(target.host, target.port, attempt));
+    socket.reset(viaProxy ? openTcp(target.proxy.address, target.proxy.port, attempt)
+                          : openTcp(target.host, target.port, attempt));
     bool ok = socket.get() >= 0;
     if (ok) {
         switch (target.proxy.category) {

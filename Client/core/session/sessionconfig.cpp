@@ -2,7 +2,6 @@
 
 #include <QHostAddress>
 
-
 QString SessionConfig::connectHost() const
 {
     QHostAddress address;

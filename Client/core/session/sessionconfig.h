@@ -5,7 +5,6 @@
 
 #include <QString>
 
-
 struct ProxySettings {
     TProxyCategory category = pcNone;
     QString address; // resolved to a dotted address at start-up when it names a host

@@ -18,7 +18,8 @@ QString withSeparator(QString folder)
 
 ClientPaths ClientPaths::standard()
 {
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vellum/Client");
+    QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vellum/Client");
     const QString program = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return under(data, program);
 }

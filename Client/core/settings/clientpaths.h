@@ -6,7 +6,7 @@
 // written (history, copied sounds and pictures) lives under the user's data folder.
 struct ClientPaths {
     QString ApplicationPath; // the user's data folder, with its trailing separator
-    QString ResPath;         // the program's folder, with its trailing separator
+    QString ResPath; // the program's folder, with its trailing separator
     QString SoundPath;
     QString MsgPath;
     QString PicPath;

@@ -45,8 +45,14 @@ QString ClientSettings::readOrWrite(const QString &name, const QString &defaultV
     return defaultValue;
 }
 
-int ClientSettings::Top() const { return number(QStringLiteral("Top"), kFormStore, 0); }
-int ClientSettings::Left() const { return number(QStringLiteral("Left"), kFormStore, 0); }
+int ClientSettings::Top() const
+{
+    return number(QStringLiteral("Top"), kFormStore, 0);
+}
+int ClientSettings::Left() const
+{
+    return number(QStringLiteral("Left"), kFormStore, 0);
+}
 
 void ClientSettings::setPosition(int left, int top)
 {
@@ -54,13 +60,34 @@ void ClientSettings::setPosition(int left, int top)
     RegWrite(QStringLiteral("Top"), QString::number(top), kFormStore);
 }
 
-int ClientSettings::Width() const { return number(QStringLiteral("Width"), kFormStore, 317); }
-int ClientSettings::Height() const { return number(QStringLiteral("Height"), kFormStore, 296); }
-int ClientSettings::AlphaBlendValue() const { return std::clamp(number(QStringLiteral("AlphaBlendValue"), kFormStore, 100), 0, 255); }
-bool ClientSettings::AlphaBlend() const { return RegRead(QStringLiteral("AlphaBlend"), kFormStore) == u"1"; }
-bool ClientSettings::TransparentColor() const { return RegRead(QStringLiteral("TransparentColor"), kFormStore) == u"1"; }
-bool ClientSettings::AllScreen() const { return RegRead(QStringLiteral("AllScreen"), kFormStore) == u"1"; }
-bool ClientSettings::UnShow() const { return RegRead(QStringLiteral("UnShow"), kFormStore) != u"0"; }
+int ClientSettings::Width() const
+{
+    return number(QStringLiteral("Width"), kFormStore, 317);
+}
+int ClientSettings::Height() const
+{
+    return number(QStringLiteral("Height"), kFormStore, 296);
+}
+int ClientSettings::AlphaBlendValue() const
+{
+    return std::clamp(number(QStringLiteral("AlphaBlendValue"), kFormStore, 100), 0, 255);
+}
+bool ClientSettings::AlphaBlend() const
+{
+    return RegRead(QStringLiteral("AlphaBlend"), kFormStore) == u"1";
+}
+bool ClientSettings::TransparentColor() const
+{
+    return RegRead(QStringLiteral("TransparentColor"), kFormStore) == u"1";
+}
+bool ClientSettings::AllScreen() const
+{
+    return RegRead(QStringLiteral("AllScreen"), kFormStore) == u"1";
+}
+bool ClientSettings::UnShow() const
+{
+    return RegRead(QStringLiteral("UnShow"), kFormStore) != u"0";
+}
 
 QString ClientSettings::Face() const
 {
@@ -68,8 +95,14 @@ QString ClientSettings::Face() const
     return face.isEmpty() ? QStringLiteral("girl.JPG") : face;
 }
 
-QString ClientSettings::UserName() const { return RegRead(QStringLiteral("UserName"), kLogin); }
-void ClientSettings::setUserName(const QString &name) { RegWrite(QStringLiteral("UserName"), name, kLogin); }
+QString ClientSettings::UserName() const
+{
+    return RegRead(QStringLiteral("UserName"), kLogin);
+}
+void ClientSettings::setUserName(const QString &name)
+{
+    RegWrite(QStringLiteral("UserName"), name, kLogin);
+}
 
 QString ClientSettings::Password() const
 {
@@ -96,19 +129,40 @@ void ClientSettings::setPassword(const QString &plain)
     RegWrite(QStringLiteral("Password"), stored, kLogin);
 }
 
-bool ClientSettings::SavePass() const { return RegRead(QStringLiteral("SavePass"), kLogin) == u"1"; }
-void ClientSettings::setSavePass(bool on) { RegWrite(QStringLiteral("SavePass"), on ? QStringLiteral("1") : QStringLiteral("0"), kLogin); }
+bool ClientSettings::SavePass() const
+{
+    return RegRead(QStringLiteral("SavePass"), kLogin) == u"1";
+}
+void ClientSettings::setSavePass(bool on)
+{
+    RegWrite(QStringLiteral("SavePass"), on ? QStringLiteral("1") : QStringLiteral("0"), kLogin);
+}
 
 QString ClientSettings::LoginState(int languageBase)
 {
     return readOrWrite(QStringLiteral("LoginState"), texts::text(languageBase, 75));
 }
 
-void ClientSettings::setLoginState(const QString &state) { RegWrite(QStringLiteral("LoginState"), state, kLogin); }
-bool ClientSettings::PSV() const { return RegRead(QStringLiteral("PSV"), kLogin) != u"0"; }
-void ClientSettings::setPSV(bool on) { RegWrite(QStringLiteral("PSV"), on ? QStringLiteral("1") : QStringLiteral("0"), kLogin); }
-QString ClientSettings::HostName() const { return RegRead(QStringLiteral("HostName"), kLogin); }
-void ClientSettings::setHostName(const QString &host) { RegWrite(QStringLiteral("HostName"), host, kLogin); }
+void ClientSettings::setLoginState(const QString &state)
+{
+    RegWrite(QStringLiteral("LoginState"), state, kLogin);
+}
+bool ClientSettings::PSV() const
+{
+    return RegRead(QStringLiteral("PSV"), kLogin) != u"0";
+}
+void ClientSettings::setPSV(bool on)
+{
+    RegWrite(QStringLiteral("PSV"), on ? QStringLiteral("1") : QStringLiteral("0"), kLogin);
+}
+QString ClientSettings::HostName() const
+{
+    return RegRead(QStringLiteral("HostName"), kLogin);
+}
+void ClientSettings::setHostName(const QString &host)
+{
+    RegWrite(QStringLiteral("HostName"), host, kLogin);
+}
 
 int ClientSettings::ServerPort()
 {
@@ -117,7 +171,10 @@ int ClientSettings::ServerPort()
     return port >= 0 && port <= 65535 ? port : 0;
 }
 
-void ClientSettings::setServerPort(int port) { RegWrite(QStringLiteral("ServerPort"), QString::number(port), kLogin); }
+void ClientSettings::setServerPort(int port)
+{
+    RegWrite(QStringLiteral("ServerPort"), QString::number(port), kLogin);
+}
 
 TProxyCategory ClientSettings::ProxyCategory()
 {
@@ -126,7 +183,10 @@ TProxyCategory ClientSettings::ProxyCategory()
     return value >= pcNone && value <= pcHTTP ? TProxyCategory(value) : pcNone;
 }
 
-QString ClientSettings::ProxyAddress() const { return RegRead(QStringLiteral("ProxyAddress"), kLogin).trimmed(); }
+QString ClientSettings::ProxyAddress() const
+{
+    return RegRead(QStringLiteral("ProxyAddress"), kLogin).trimmed();
+}
 
 int ClientSettings::ProxyPort()
 {
@@ -135,9 +195,18 @@ int ClientSettings::ProxyPort()
     return port > 0 && port <= 65535 ? port : 1080;
 }
 
-QString ClientSettings::ProxyUsername() const { return RegRead(QStringLiteral("ProxyUsername"), kLogin); }
-QString ClientSettings::ProxyPassword() const { return RegRead(QStringLiteral("ProxyPassword"), kLogin); }
-QString ClientSettings::MsgSound() { return readOrWrite(QStringLiteral("MsgSound"), QStringLiteral("Type.wav")); }
+QString ClientSettings::ProxyUsername() const
+{
+    return RegRead(QStringLiteral("ProxyUsername"), kLogin);
+}
+QString ClientSettings::ProxyPassword() const
+{
+    return RegRead(QStringLiteral("ProxyPassword"), kLogin);
+}
+QString ClientSettings::MsgSound()
+{
+    return readOrWrite(QStringLiteral("MsgSound"), QStringLiteral("Type.wav"));
+}
 
 int ClientSettings::MsgTime()
 {
@@ -149,7 +218,10 @@ int ClientSettings::MsgTime()
     return seconds;
 }
 
-bool ClientSettings::DontPlaySound() { return readOrWrite(QStringLiteral("DontPlaySound"), QStringLiteral("0")) == u"1"; }
+bool ClientSettings::DontPlaySound()
+{
+    return readOrWrite(QStringLiteral("DontPlaySound"), QStringLiteral("0")) == u"1";
+}
 
 int ClientSettings::AutoConnectInterval()
 {
@@ -158,7 +230,10 @@ int ClientSettings::AutoConnectInterval()
     return seconds > 0 ? seconds : 180;
 }
 
-bool ClientSettings::DontAutoConnect() { return readOrWrite(QStringLiteral("DontAutoConnect"), QStringLiteral("0")) == u"1"; }
+bool ClientSettings::DontAutoConnect()
+{
+    return readOrWrite(QStringLiteral("DontAutoConnect"), QStringLiteral("0")) == u"1";
+}
 
 QByteArray ClientSettings::DESKEY() const
 {
@@ -177,7 +252,10 @@ void ClientSettings::GetInit(const QString &loginName)
     readOrWrite(QStringLiteral("AutoBusy"), QStringLiteral("1"), key);
 }
 
-bool ClientSettings::closeEndsProgram() const { return RegRead(QStringLiteral("CLose"), kClose) == u"1"; }
+bool ClientSettings::closeEndsProgram() const
+{
+    return RegRead(QStringLiteral("CLose"), kClose) == u"1";
+}
 
 void ClientSettings::resetClose()
 {

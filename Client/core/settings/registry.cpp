@@ -47,7 +47,8 @@ bool prepareFile(const QString &path)
 
 QString defaultStorePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vellum/Client.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Vellum/Client.conf");
 }
 
 Registry::Registry(QString storePath)

@@ -44,7 +44,10 @@ void AccountChangeWait::start(const QString &expectedName)
     m_timer.start();
 }
 
-void AccountChangeWait::cancel() { m_timer.stop(); }
+void AccountChangeWait::cancel()
+{
+    m_timer.stop();
+}
 
 void AccountChangeWait::poll()
 {

@@ -30,7 +30,10 @@ int checkPort(const QString &text, int notNumberText, int outOfRangeText)
     return 0;
 }
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace
 
@@ -76,7 +79,10 @@ int checkSettingsForm(const SettingsForm &form)
     return 0;
 }
 
-bool proxyFieldsEnabled(TProxyCategory category) { return category != pcNone; }
+bool proxyFieldsEnabled(TProxyCategory category)
+{
+    return category != pcNone;
+}
 
 QString proxyPortFor(TProxyCategory category)
 {
@@ -97,7 +103,8 @@ bool connectionChanged(const SettingsForm &form, const SessionConfig &config, co
     int proxyPort = 0;
     parsePort(form.proxyPort, proxyPort);
     return form.proxyAddress.trimmed() != settings.ProxyAddress().trimmed() || proxyPort != config.proxy.port
-        || form.proxyUsername.trimmed() != config.proxy.username || form.proxyPassword.trimmed() != config.proxy.password;
+        || form.proxyUsername.trimmed() != config.proxy.username
+        || form.proxyPassword.trimmed() != config.proxy.password;
 }
 
 void saveSettingsForm(const SettingsForm &form, ClientSettings &settings, SessionConfig &config)
@@ -130,7 +137,8 @@ void saveSettingsForm(const SettingsForm &form, ClientSettings &settings, Sessio
     settings.RegWrite(QStringLiteral("ProxyUsername"), config.proxy.username, kLogin);
     settings.RegWrite(QStringLiteral("ProxyPassword"), config.proxy.password, kLogin);
     settings.RegWrite(QStringLiteral("MsgSound"), soundFileName(form.soundFile), kLogin);
-    settings.RegWrite(QStringLiteral("MsgTime"), QString::number(std::clamp(form.msgTime, kMsgTimeMin, kMsgTimeMax)), kLogin);
+    settings.RegWrite(QStringLiteral("MsgTime"), QString::number(std::clamp(form.msgTime, kMsgTimeMin, kMsgTimeMax)),
+                      kLogin);
     settings.RegWrite(QStringLiteral("DontPlaySound"), flag(form.dontPlaySound), kLogin);
     settings.RegWrite(QStringLiteral("AutoConnectInterval"), QString::number(config.AutoConnectInterval), kLogin);
     settings.RegWrite(QStringLiteral("DontAutoConnect"), flag(form.dontAutoConnect), kLogin);
@@ -152,7 +160,8 @@ QString soundFilePath(const ClientPaths &paths, const QString &msgSound)
     const QString own = paths.SoundPath + u'/' + name;
     if (QFileInfo::exists(own) || name.isEmpty())
         return own;
-    for (const QString &shipped : {paths.ResPath + QStringLiteral("Sound/") + name, QStringLiteral(":/client/sounds/") + name}) {
+    for (const QString &shipped :
+         {paths.ResPath + QStringLiteral("Sound/") + name, QStringLiteral(":/client/sounds/") + name}) {
         if (QFileInfo::exists(shipped))
             return shipped;
     }

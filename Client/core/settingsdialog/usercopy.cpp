@@ -32,7 +32,9 @@ QString copyIntoFolder(const QString &source, const QString &folder)
     const QByteArray wanted = digest(source);
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? from.fileName()
-                                    : QStringLiteral("%1-%2%3").arg(from.completeBaseName()).arg(n)
+                                    : QStringLiteral("%1-%2%3")
+                                          .arg(from.completeBaseName())
+                                          .arg(n)
                                           .arg(from.suffix().isEmpty() ? QString() : u'.' + from.suffix());
         const QString path = target.filePath(name);
         if (!QFileInfo::exists(path))

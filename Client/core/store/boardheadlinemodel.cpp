@@ -12,7 +12,10 @@ BoardHeadlineModel::BoardHeadlineModel(int languageBase, QObject *parent)
 {
 }
 
-int BoardHeadlineModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int BoardHeadlineModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
 
 QString BoardHeadlineModel::headlineText(const TCBBoardSub &headline, int languageBase)
 {

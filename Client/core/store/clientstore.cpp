@@ -37,7 +37,8 @@ const Employee *ClientStore::Me() const
 
 const Employee *ClientStore::FindEmployeeByID(int id) const
 {
-    const auto found = std::find_if(m_employees.begin(), m_employees.end(), [id](const Employee &e) { return e.ID == id; });
+    const auto found =
+        std::find_if(m_employees.begin(), m_employees.end(), [id](const Employee &e) { return e.ID == id; });
     return found == m_employees.end() ? nullptr : &*found;
 }
 
@@ -230,7 +231,8 @@ void ClientStore::ProcessCBMsg(const TCBMsg &record)
         m_unread.add(record);
         AlertRequest request;
         request.title = texts::text(m_languageBase, 165) + record.Title.text();
-        request.text = clientformat::shortDate(record.SendDateTime) + texts::text(m_languageBase, 162) + record.FromObj.text();
+        request.text =
+            clientformat::shortDate(record.SendDateTime) + texts::text(m_languageBase, 162) + record.FromObj.text();
         request.msgId = 1;
         emit messageReceived(record);
         emit alert(request);

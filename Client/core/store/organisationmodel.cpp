@@ -52,7 +52,10 @@ int OrganisationModel::rowCount(const QModelIndex &parent) const
     return childrenOf(nodeOf(parent)).size();
 }
 
-int OrganisationModel::columnCount(const QModelIndex &) const { return 1; }
+int OrganisationModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
 
 QVariant OrganisationModel::data(const QModelIndex &index, int role) const
 {
@@ -65,7 +68,8 @@ QVariant OrganisationModel::data(const QModelIndex &index, int role) const
     if (role == IsUserRole)
         return n.isUser;
     if (!n.isUser) {
-        const auto found = std::find_if(m_store.Branchs().begin(), m_store.Branchs().end(), [&](const Branch &b) { return b.ID == n.id; });
+        const auto found = std::find_if(m_store.Branchs().begin(), m_store.Branchs().end(),
+                                        [&](const Branch &b) { return b.ID == n.id; });
         if (found == m_store.Branchs().end())
             return {};
         if (role == Qt::DisplayRole)

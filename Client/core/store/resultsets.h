@@ -12,9 +12,9 @@ struct ResultSet {
     QVector<Row> rows;
 };
 
-using PlanResultSet = ResultSet<TCBPlanAll>;     // skSendQuery
-using BoardResultSet = ResultSet<TCBBoardSub>;   // skQueryBoard
-using StatusResultSet = ResultSet<TCBStatus>;    // skQueryStatus
+using PlanResultSet = ResultSet<TCBPlanAll>; // skSendQuery
+using BoardResultSet = ResultSet<TCBBoardSub>; // skQueryBoard
+using StatusResultSet = ResultSet<TCBStatus>; // skQueryStatus
 
 Q_DECLARE_METATYPE(QSharedPointer<PlanResultSet>)
 Q_DECLARE_METATYPE(QSharedPointer<BoardResultSet>)

@@ -82,20 +82,15 @@ void FileTransfer::done(Operation operation, bool ok, const QString &error, qint
     m_storeLoginDone = m_storeLoginDone || ok;
     switch (operation) {
     case Operation::Upload:
-    case Operation::Download:
-        m_transferring = false;
-        break;
+    case Operation::Download: m_transferring = false; break;
     case Operation::Size:
         if (ok)
             emit sizeKnown(m_sizeNames.isEmpty() ? QString() : m_sizeNames.takeFirst(), value);
         else if (!m_sizeNames.isEmpty())
             m_sizeNames.removeFirst();
         break;
-    case Operation::Login:
-        emit loggedIn(ok);
-        break;
-    case Operation::Delete:
-        break;
+    case Operation::Login: emit loggedIn(ok); break;
+    case Operation::Delete: break;
     }
     emit finished(operation, ok, error);
 }
@@ -104,7 +99,8 @@ bool FileTransfer::LoginFTP()
 {
     if (!begin(Operation::Login))
         return false;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, c = m_config] { w->login(c); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, c = m_config] { w->login(c); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -114,8 +110,9 @@ bool FileTransfer::upload(const QString &localPath, const QString &remoteName)
     if (name.isEmpty() || !QFileInfo(localPath).isFile() || !begin(Operation::Upload))
         return false;
     emit transferStarted(Operation::Upload, QFileInfo(localPath).size());
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, c = m_config, localPath, name] { w->upload(c, localPath, name); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, c = m_config, localPath, name] { w->upload(c, localPath, name); },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -125,8 +122,9 @@ bool FileTransfer::download(const QString &remoteName, const QString &targetPath
     if (name.isEmpty() || targetPath.isEmpty() || !begin(Operation::Download))
         return false;
     emit transferStarted(Operation::Download, 0);
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, c = m_config, name, targetPath] { w->download(c, name, targetPath); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, c = m_config, name, targetPath] { w->download(c, name, targetPath); },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -136,7 +134,8 @@ bool FileTransfer::size(const QString &remoteName)
     if (name.isEmpty() || !begin(Operation::Size))
         return false;
     m_sizeNames.append(remoteName);
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, c = m_config, name] { w->size(c, name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, c = m_config, name] { w->size(c, name); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -145,7 +144,8 @@ bool FileTransfer::remove(const QString &remoteName)
     const QString name = safeBaseName(remoteName);
     if (name.isEmpty() || !begin(Operation::Delete))
         return false;
-    QMetaObject::invokeMethod(m_worker, [w = m_worker, c = m_config, name] { w->remove(c, name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [w = m_worker, c = m_config, name] { w->remove(c, name); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -126,7 +126,8 @@ void TransferWorker::upload(const FtpConfig &config, const QString &localPath, c
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &progress);
     const CURLcode code = curl_easy_perform(curl.get());
-    emit completed(FileTransfer::Operation::Upload, code == CURLE_OK, code == CURLE_OK ? QString() : curlError(code), file.size());
+    emit completed(FileTransfer::Operation::Upload, code == CURLE_OK, code == CURLE_OK ? QString() : curlError(code),
+                   file.size());
 }
 
 void TransferWorker::download(const FtpConfig &config, const QString &remoteName, const QString &targetPath)
@@ -150,7 +151,8 @@ void TransferWorker::download(const FtpConfig &config, const QString &remoteName
     const bool ok = code == CURLE_OK && file.commit();
     if (!ok)
         file.cancelWriting();
-    emit completed(FileTransfer::Operation::Download, ok, code == CURLE_OK ? file.errorString() : curlError(code), received);
+    emit completed(FileTransfer::Operation::Download, ok, code == CURLE_OK ? file.errorString() : curlError(code),
+                   received);
 }
 
 void TransferWorker::size(const FtpConfig &config, const QString &remoteName)
@@ -165,7 +167,8 @@ void TransferWorker::size(const FtpConfig &config, const QString &remoteName)
     curl_off_t length = -1;
     if (code == CURLE_OK)
         curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    emit completed(FileTransfer::Operation::Size, code == CURLE_OK && length >= 0, code == CURLE_OK ? QString() : curlError(code), length);
+    emit completed(FileTransfer::Operation::Size, code == CURLE_OK && length >= 0,
+                   code == CURLE_OK ? QString() : curlError(code), length);
 }
 
 void TransferWorker::remove(const FtpConfig &config, const QString &remoteName)
@@ -182,5 +185,6 @@ void TransferWorker::remove(const FtpConfig &config, const QString &remoteName)
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     const CURLcode code = curl_easy_perform(curl.get());
     curl_slist_free_all(commands);
-    emit completed(FileTransfer::Operation::Delete, code == CURLE_OK, code == CURLE_OK ? QString() : curlError(code), 0);
+    emit completed(FileTransfer::Operation::Delete, code == CURLE_OK, code == CURLE_OK ? QString() : curlError(code),
+                   0);
 }

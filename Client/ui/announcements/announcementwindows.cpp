@@ -28,26 +28,32 @@ WindowOpeners::Factory withFont(WindowOpeners::Factory make, std::function<QFont
 
 void registerAnnouncementWindows(WindowOpeners &openers, ClientCore &core, std::function<QFont()> userFont)
 {
-    openers.registerWindow(windows::TFBoard, Modality::Modal, Instances::Many,
-                           withFont([&core](QWidget *parent, const QVariant &) { return new TFBoard(core, parent); },
-                                    userFont));
+    openers.registerWindow(
+        windows::TFBoard, Modality::Modal, Instances::Many,
+        withFont([&core](QWidget *parent, const QVariant &) { return new TFBoard(core, parent); }, userFont));
     openers.registerWindow(kReceivedBoard, Modality::Modeless, Instances::Many,
-                           withFont([&core](QWidget *parent, const QVariant &argument) -> QWidget * {
-                               if (!argument.canConvert<TCBBoardMSG>())
-                                   return nullptr;
-                               return new TFBoard(core, argument.value<TCBBoardMSG>(), parent);
-                           }, userFont));
-    openers.registerWindow(windows::TFBoardQueryCon, Modality::Modal, Instances::Single,
-                           withFont([&core](QWidget *parent, const QVariant &) { return new TFBoardQueryCon(core, parent); },
-                                    userFont));
+                           withFont(
+                               [&core](QWidget *parent, const QVariant &argument) -> QWidget * {
+                                   if (!argument.canConvert<TCBBoardMSG>())
+                                       return nullptr;
+                                   return new TFBoard(core, argument.value<TCBBoardMSG>(), parent);
+                               },
+                               userFont));
+    openers.registerWindow(
+        windows::TFBoardQueryCon, Modality::Modal, Instances::Single,
+        withFont([&core](QWidget *parent, const QVariant &) { return new TFBoardQueryCon(core, parent); }, userFont));
     openers.registerWindow(kTFBoardPrint, Modality::Modeless, Instances::Many,
-                           withFont([&core](QWidget *parent, const QVariant &argument) -> QWidget * {
-                               const auto results = argument.value<QSharedPointer<BoardResultSet>>();
-                               return results ? new TFBoardPrint(core, results, parent) : nullptr;
-                           }, userFont));
-    QObject::connect(&core, &ClientCore::boardInfoReceived, &openers,
-                     [&openers](const TCBBoardMSG &board) { openers.open(kReceivedBoard, QVariant::fromValue(board)); });
-    QObject::connect(&core, &ClientCore::boardResultsReady, &openers, [&openers](QSharedPointer<BoardResultSet> results) {
-        openers.open(kTFBoardPrint, QVariant::fromValue(results));
+                           withFont(
+                               [&core](QWidget *parent, const QVariant &argument) -> QWidget * {
+                                   const auto results = argument.value<QSharedPointer<BoardResultSet>>();
+                                   return results ? new TFBoardPrint(core, results, parent) : nullptr;
+                               },
+                               userFont));
+    QObject::connect(&core, &ClientCore::boardInfoReceived, &openers, [&openers](const TCBBoardMSG &board) {
+        openers.open(kReceivedBoard, QVariant::fromValue(board));
     });
+    QObject::connect(&core, &ClientCore::boardResultsReady, &openers,
+                     [&openers](QSharedPointer<BoardResultSet> results) {
+                         openers.open(kTFBoardPrint, QVariant::fromValue(results));
+                     });
 }

@@ -281,8 +281,8 @@ void TFBoard::bsSkinSpeedButton1Click()
 
 void TFBoard::finishAfterPause(QPushButton *button)
 {
-    connect(&m_closeTimer, &QTimer::timeout, button, [button] { button->setEnabled(true); },
-            Qt::SingleShotConnection);
+    connect(
+        &m_closeTimer, &QTimer::timeout, button, [button] { button->setEnabled(true); }, Qt::SingleShotConnection);
     m_closeTimer.start();
 }
 

@@ -10,9 +10,11 @@ constexpr int kCaptionText = 576; // "公告查询结果"
 
 TFBoardPrint::TFBoardPrint(ClientCore &core, QSharedPointer<BoardResultSet> results, QWidget *parent)
     : QueryResultWindow(core,
-                        {core.text(kCaptionText), core.text(99),
+                        {core.text(kCaptionText),
+                         core.text(99),
                          {core.text(21), core.text(253), core.text(254), core.text(196)},
-                         announcements::boardRows(*results), QVariant::fromValue(results)},
+                         announcements::boardRows(*results),
+                         QVariant::fromValue(results)},
                         parent)
     , m_results(std::move(results))
 {

@@ -76,8 +76,8 @@ TFBoardQueryCon::TFBoardQueryCon(ClientCore &core, QWidget *parent)
 
 BoardQueryInput TFBoardQueryCon::input() const
 {
-    return BoardQueryInput{m_who->text(), m_fromName->text(), m_title->text(), m_cbBegin->isChecked(),
-                           m_begin1->date(), m_begin2->date()};
+    return BoardQueryInput{m_who->text(),          m_fromName->text(), m_title->text(),
+                           m_cbBegin->isChecked(), m_begin1->date(),   m_begin2->date()};
 }
 
 bool TFBoardQueryCon::bsSkinButton1Click()

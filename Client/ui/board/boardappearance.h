@@ -8,7 +8,7 @@
 struct BoardAppearance {
     int AlphaBlendValue = 100;
     QString Face = QStringLiteral("girl.JPG"); // the picture's file name, as stored
-    QString FaceFile;                           // where that picture was found; empty: none
+    QString FaceFile; // where that picture was found; empty: none
     QColor FormColor = QColor(0x00, 0x80, 0xFF);
     QColor OverColor = QColor(0xFF, 0xFF, 0xFF);
     QColor DoingColor = QColor(0xFF, 0xFF, 0x00);

@@ -55,7 +55,10 @@ void DayCellView::setSelectedRow(int row)
     viewport()->update();
 }
 
-int DayCellView::rowHeight() const { return fontMetrics().height() + 3; }
+int DayCellView::rowHeight() const
+{
+    return fontMetrics().height() + 3;
+}
 
 int DayCellView::rowCount() const
 {
@@ -122,8 +125,8 @@ void DayCellView::paintEvent(QPaintEvent *)
         } else {
             f.setPointSize(kPlanPointSize);
             colour = n.imageIndex == board::kImageWaiting ? m_appearance->WaitColor
-                : n.imageIndex == board::kImageDoing    ? m_appearance->DoingColor
-                                                         : m_appearance->doneTextColor();
+                : n.imageIndex == board::kImageDoing      ? m_appearance->DoingColor
+                                                          : m_appearance->doneTextColor();
             p.drawPixmap(kIndent, line.top() + (h - kImageSize) / 2, kImageSize, kImageSize,
                          shell::nodeImage(n.imageIndex));
             left = kIndent + kImageSize + 3;

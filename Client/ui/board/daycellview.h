@@ -7,7 +7,8 @@
 
 // One day cell drawn as a small tree: the caption in bold, the plans below it with their state
 // image and colour. It cannot be collapsed; it scrolls only when scroll bars are switched on.
-class DayCellView : public QAbstractScrollArea {
+class DayCellView : public QAbstractScrollArea
+{
     Q_OBJECT
 public:
     DayCellView(int number, QWidget *parent = nullptr);
@@ -17,7 +18,11 @@ public:
     bool isWeekendTag() const;
 
     void setCell(const board::DayCell *cell);
-    void setAppearance(const BoardAppearance *appearance) { m_appearance = appearance; viewport()->update(); }
+    void setAppearance(const BoardAppearance *appearance)
+    {
+        m_appearance = appearance;
+        viewport()->update();
+    }
     void setScrollBarsShown(bool shown);
     void setSelectedRow(int row);
     int selectedRow() const { return m_selected; }

@@ -162,7 +162,10 @@ void TFClient::refreshCells()
         updateSeeThroughMask();
 }
 
-void TFClient::chooseFullScreenCell(QWidget *cell) { m_theTree = cell; }
+void TFClient::chooseFullScreenCell(QWidget *cell)
+{
+    m_theTree = cell;
+}
 
 void TFClient::resizeEvent(QResizeEvent *event)
 {
@@ -244,7 +247,10 @@ void TFClient::setLoggedIn(bool loggedIn)
         label->setVisible(loggedIn);
 }
 
-void TFClient::setStatusText(const QString &text) { m_Label2->setText(text); }
+void TFClient::setStatusText(const QString &text)
+{
+    m_Label2->setText(text);
+}
 
 void TFClient::setGauge(int current, int count, bool visible)
 {
@@ -269,7 +275,10 @@ void TFClient::removeAnnouncement(int boardId)
     }
 }
 
-void TFClient::clearAnnouncements() { m_stBoard->clear(); }
+void TFClient::clearAnnouncements()
+{
+    m_stBoard->clear();
+}
 
 void TFClient::showCellMenu(const QPoint &global)
 {
@@ -348,11 +357,8 @@ bool TFClient::eventFilter(QObject *watched, QEvent *event)
             return onCell && moving;
         }
         break;
-    case QEvent::MouseButtonRelease:
-        m_drag->release();
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonRelease: m_drag->release(); break;
+    default: break;
     }
     return false;
 }

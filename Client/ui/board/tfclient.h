@@ -16,13 +16,19 @@ class DayCellView;
 class QListWidget;
 class QProgressBar;
 class WindowDrag;
-namespace board { class MonthBoard; struct PlanNode; }
-namespace shell { class PopFile; }
+namespace board {
+class MonthBoard;
+struct PlanNode;
+} // namespace board
+namespace shell {
+class PopFile;
+}
 
 // The board: a borderless window at the bottom of the desktop with the month of the model, the
 // information panel and the announcement list. It draws and forwards; the model and the client
 // do the work.
-class TFClient : public QWidget {
+class TFClient : public QWidget
+{
     Q_OBJECT
 public:
     static constexpr QSize kDesignSize{750, 575};
@@ -37,10 +43,10 @@ public:
     QColor backgroundColour() const;
 
     // Display modes; each also follows its menu item.
-    void setTranslucent(bool on);      // N3
+    void setTranslucent(bool on); // N3
     void setTransparentBackground(bool on); // N4
-    void setFullScreenCell(bool on);   // N13
-    void setScrollBars(bool on);       // N77
+    void setFullScreenCell(bool on); // N13
+    void setScrollBars(bool on); // N77
 
     // Size from the settings, clamped to the minimum and the screen; the size really taken is returned.
     QSize applyStoredSize(QSize stored);
@@ -66,10 +72,10 @@ public:
     void refreshCells();
 
 signals:
-    void planInfoRequested(int planId);   // double click on a plan
+    void planInfoRequested(int planId); // double click on a plan
     void boardInfoRequested(int boardId); // double click on an announcement
-    void newPlanRequested();              // "+"
-    void positionStored(QPoint topLeft);  // after a drag
+    void newPlanRequested(); // "+"
+    void positionStored(QPoint topLeft); // after a drag
     void modeChanged(const QString &item, bool on);
     void hiddenChanged(bool hidden);
 

@@ -12,7 +12,10 @@
 #include <QRegion>
 
 namespace {
-QString colorCss(const QColor &c) { return c.name(QColor::HexRgb); }
+QString colorCss(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
 } // namespace
 
 void TFClient::SetAllObjColor(const BoardAppearance &appearance)
@@ -53,9 +56,10 @@ void TFClient::applyCellColours()
         label->setStyleSheet(shadow.arg(other));
     applyPanelFonts();
     for (QLabel *label : {m_lAdd, m_Label5, m_Label4, m_Label6}) {
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 3px; margin: 2px; }"
-                                            "QLabel:hover { background: rgba(255,255,255,60); }")
-                                 .arg(other));
+        label->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 3px; margin: 2px; }"
+                           "QLabel:hover { background: rgba(255,255,255,60); }")
+                .arg(other));
     }
     m_stBoard->setFont(m_appearance.Font);
     m_stBoard->setStyleSheet(QStringLiteral("QListWidget { background: transparent; color: %1; }"

@@ -8,7 +8,8 @@ class QWidget;
 
 // Moving the board by dragging any of its parts: the drag follows the mouse for at most one
 // second after the press; a release within that second reports the new position.
-class WindowDrag : public QObject {
+class WindowDrag : public QObject
+{
     Q_OBJECT
 public:
     explicit WindowDrag(QWidget *window);

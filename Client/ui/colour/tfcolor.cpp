@@ -157,8 +157,14 @@ void TFColor::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-QLabel *TFColor::previewLabel(int n) const { return m_labels[n - 1]; }
-QSlider *TFColor::slider(int n) const { return m_trackBars[n - 1]; }
+QLabel *TFColor::previewLabel(int n) const
+{
+    return m_labels[n - 1];
+}
+QSlider *TFColor::slider(int n) const
+{
+    return m_trackBars[n - 1];
+}
 
 void TFColor::write(const QString &name, const QString &value)
 {

@@ -22,7 +22,7 @@ public:
     AttachmentRow(ClientCore &core, QChar letter, QWidget *parent = nullptr);
 
     QString trueFileName() const { return m_trueFileName; } // name on the sender's disk
-    QString fileName() const { return m_fileName; }         // name in the file store
+    QString fileName() const { return m_fileName; } // name in the file store
     bool isUploading() const { return m_uploading; }
     void clear();
     // Shows the attachment a record already has; an upload replaces it.

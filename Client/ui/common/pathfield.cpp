@@ -4,7 +4,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-PathField::PathField(QWidget *parent) : QLineEdit(parent) { setReadOnly(true); }
+PathField::PathField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setReadOnly(true);
+}
 
 void PathField::setPath(const QString &path)
 {

@@ -5,7 +5,8 @@
 
 // A read-only field for a file path: a path wider than the field loses its middle ("…"), so
 // the folder's start and the file name stay readable; the whole path is the tooltip.
-class PathField : public QLineEdit {
+class PathField : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit PathField(QWidget *parent = nullptr);

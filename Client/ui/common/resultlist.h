@@ -38,7 +38,8 @@ public:
     QStringList captions() const { return m_captions; }
     QList<QStringList> shownRows() const;
     // Writes a workbook with the title into folder and opens it.
-    ExportOutcome exportTo(const QString &title, const QString &folder, const WorkbookOpener &open = openWithDesktop) const;
+    ExportOutcome exportTo(const QString &title, const QString &folder,
+                           const WorkbookOpener &open = openWithDesktop) const;
     void print(QPrinter &printer, const QString &title) const;
 
     QTreeWidget *view() const { return m_view; }

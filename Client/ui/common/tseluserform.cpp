@@ -36,7 +36,11 @@ std::function<void(int)> &messageOpener()
 class PickerDelegate : public QStyledItemDelegate
 {
 public:
-    PickerDelegate(QFont font, QObject *parent) : QStyledItemDelegate(parent), m_font(std::move(font)) {}
+    PickerDelegate(QFont font, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_font(std::move(font))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -130,9 +134,8 @@ void TSelUserForm::showView(ViewStyle view)
 {
     const Employee *me = m_core.Me();
     const int myBranch = me ? me->BranchID : 0;
-    m_tree->setFilter(typeid_, allowedDepartments(Roleid, myBranch, [this](int id) {
-        return m_core.FindBranchsByID(id);
-    }));
+    m_tree->setFilter(typeid_,
+                      allowedDepartments(Roleid, myBranch, [this](int id) { return m_core.FindBranchsByID(id); }));
     switch (view) {
     case vsTree: m_tree->buildTree(); break;
     case vsOnlineOffline: m_tree->buildOnlineOffline(m_core.text(516), m_core.text(100)); break;

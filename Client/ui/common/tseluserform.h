@@ -26,7 +26,7 @@ public:
     ~TSelUserForm() override;
 
     int typeid_ = 0; // 0 users, 1 users (file window), 3 departments
-    int Roleid = 3;  // the caller's rights level
+    int Roleid = 3; // the caller's rights level
 
     picker::PickerChoice choice() const;
     const picker::PickerTree &tree() const { return *m_tree; }

@@ -22,7 +22,8 @@ QRect defaultTrayArea(const QWidget *form)
     if (!screen)
         return {};
     const QRect available = screen->availableGeometry();
-    return QRect(available.bottomRight() - QPoint(trayCornerSize, trayCornerSize), QSize(trayCornerSize, trayCornerSize));
+    return QRect(available.bottomRight() - QPoint(trayCornerSize, trayCornerSize),
+                 QSize(trayCornerSize, trayCornerSize));
 }
 
 } // namespace

@@ -63,7 +63,8 @@ TFFileUp::TFFileUp(DialogContext context, QWidget *parent)
     connect(m_remark, &QPlainTextEdit::textChanged, this, [this] {
         const QByteArray bytes = gbk::encode(m_remark->toPlainText());
         if (bytes.size() > files::kRemarkBytes)
-            m_remark->setPlainText(gbk::decode(QByteArrayView(bytes).first(gbk::wholeCharPrefix(bytes, files::kRemarkBytes))));
+            m_remark->setPlainText(
+                gbk::decode(QByteArrayView(bytes).first(gbk::wholeCharPrefix(bytes, files::kRemarkBytes))));
     });
     loadTexts();
 }

@@ -88,8 +88,7 @@ void TplacardFrm::linkClicked(const QUrl &url)
         if (!link.storedName.isEmpty())
             downloadAttachment(m_core, this, link.storedName, link.fileName);
         break;
-    case messages::HistoryLink::Other:
-        break;
+    case messages::HistoryLink::Other: break;
     }
 }
 

@@ -32,12 +32,14 @@ void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
                            [&core](QWidget *parent, const QVariant &) { return new TFQuery(core, parent); });
     openers.registerWindow(windows::TFQueryCon, Modality::Modal, Instances::Single,
                            [&core](QWidget *parent, const QVariant &) { return new TFQueryCon(core, parent); });
-    openers.registerWindow(kPlanPrint, Modality::Modeless, Instances::Many, [&core](QWidget *parent, const QVariant &set) {
-        return new TFPlanPrint(core, set.value<QSharedPointer<PlanResultSet>>(), parent);
-    });
-    openers.registerWindow(kPlanStatus, Modality::Modeless, Instances::Many, [&core](QWidget *parent, const QVariant &set) {
-        return new TFPlanStatus(core, set.value<QSharedPointer<StatusResultSet>>(), parent);
-    });
+    openers.registerWindow(kPlanPrint, Modality::Modeless, Instances::Many,
+                           [&core](QWidget *parent, const QVariant &set) {
+                               return new TFPlanPrint(core, set.value<QSharedPointer<PlanResultSet>>(), parent);
+                           });
+    openers.registerWindow(kPlanStatus, Modality::Modeless, Instances::Many,
+                           [&core](QWidget *parent, const QVariant &set) {
+                               return new TFPlanStatus(core, set.value<QSharedPointer<StatusResultSet>>(), parent);
+                           });
 
     QObject::connect(&core, &ClientCore::planInfoReceived, &openers, [&openers, &core](const TCBPlanAll &plan) {
         if (plans::isGone(plan))

@@ -43,15 +43,17 @@ TFPlan::TFPlan(ClientCore &core, const TCBPlanAll &plan, const QDate &boardDay, 
     , m_reText(new QPlainTextEdit)
     , m_ok(new QPushButton(core.text(24)))
     , m_delete(new QPushButton(core.text(45)))
-    , m_queue(new messages::SendQueue([this](int index) {
-        const TCBPlanAll &record = m_records[index];
-        switch (commandFor(m_plan, m_core.Me() ? m_core.Me()->ID : 0)) {
-        case PlanCommand::SendPlan: return m_core.sendPlan(record);
-        case PlanCommand::RePlan: return m_core.sendRePlan(record);
-        case PlanCommand::UpdatePlan: break;
-        }
-        return m_core.sendUpdatePlan(record);
-    }, this))
+    , m_queue(new messages::SendQueue(
+          [this](int index) {
+              const TCBPlanAll &record = m_records[index];
+              switch (commandFor(m_plan, m_core.Me() ? m_core.Me()->ID : 0)) {
+              case PlanCommand::SendPlan: return m_core.sendPlan(record);
+              case PlanCommand::RePlan: return m_core.sendRePlan(record);
+              case PlanCommand::UpdatePlan: break;
+              }
+              return m_core.sendUpdatePlan(record);
+          },
+          this))
 {
     setWindowTitle(core.text(10));
     buildLayout();
@@ -252,10 +254,13 @@ void TFPlan::BitBtn1Click()
     }
     QVector<int> skipped;
     const TCBPlanAll filled = fillPlan(m_plan, draft(), *me);
-    m_records = recipientRecords(filled, m_chosenIds, [this](int id) {
-        const Employee *user = m_core.FindEmployeeByID(id);
-        return user ? user->LoginName.text() : QString();
-    }, &skipped);
+    m_records = recipientRecords(
+        filled, m_chosenIds,
+        [this](int id) {
+            const Employee *user = m_core.FindEmployeeByID(id);
+            return user ? user->LoginName.text() : QString();
+        },
+        &skipped);
     if (!skipped.isEmpty()) {
         // Recipients no longer in the organisation leave the list; the user sends again.
         QVector<int> ids;

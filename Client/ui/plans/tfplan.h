@@ -34,9 +34,9 @@ public:
     // The recipients as the picker hands them over (new plans).
     void setRecipients(const QVector<int> &ids, const QStringList &names);
     void bselectClick();
-    void BitBtn1Click();              // OK
-    void bsSkinSpeedButton4Click();   // Delete
-    void Label8DblClick();            // download the attachment
+    void BitBtn1Click(); // OK
+    void bsSkinSpeedButton4Click(); // Delete
+    void Label8DblClick(); // download the attachment
 
     const TCBPlanAll &plan() const { return m_plan; }
     const plans::PlanRights &rights() const { return m_rights; }

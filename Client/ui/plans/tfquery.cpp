@@ -61,8 +61,8 @@ TFQuery::TFQuery(ClientCore &core, QWidget *parent)
     int row = 0;
     grid->addWidget(new QLabel(core.text(265)), row, 0);
     grid->addLayout(dates, row++, 1);
-    for (const auto &[text, edit] : {std::pair<int, QWidget *>{86, m_toName}, {22, m_title}, {87, m_fromName},
-                                     {23, m_status}}) {
+    for (const auto &[text, edit] :
+         {std::pair<int, QWidget *>{86, m_toName}, {22, m_title}, {87, m_fromName}, {23, m_status}}) {
         grid->addWidget(new QLabel(core.text(text)), row, 0);
         grid->addWidget(edit, row++, 1);
     }

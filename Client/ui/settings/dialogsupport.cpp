@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QWidget>
 
-QString DialogContext::text(int n) const { return core.text(n); }
+QString DialogContext::text(int n) const
+{
+    return core.text(n);
+}
 
 void applyUserFont(QWidget *window, const QFont &font)
 {
@@ -28,9 +31,8 @@ QMessageBox *showMessage(QWidget *parent, const DialogContext &context, int text
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     if (onClosed) {
-        QObject::connect(box, &QMessageBox::finished, box, [box, onClosed] {
-            onClosed(box->standardButton(box->clickedButton()));
-        });
+        QObject::connect(box, &QMessageBox::finished, box,
+                         [box, onClosed] { onClosed(box->standardButton(box->clickedButton())); });
     }
     box->open();
     return box;

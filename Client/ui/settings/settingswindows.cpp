@@ -52,10 +52,9 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
                                QObject::connect(form, &QDialog::finished, form, [atStartUp] { *atStartUp = false; });
                                return form;
                            });
-    openers.registerWindow(windows::TChangeNameAndPasswordForm, Modality::Modeless, Instances::Single,
-                           [context](QWidget *parent, const QVariant &) {
-                               return new TChangeNameAndPasswordForm(context, parent);
-                           });
+    openers.registerWindow(
+        windows::TChangeNameAndPasswordForm, Modality::Modeless, Instances::Single,
+        [context](QWidget *parent, const QVariant &) { return new TChangeNameAndPasswordForm(context, parent); });
     openers.registerWindow(windows::TAboutForm, Modality::Modal, Instances::Single,
                            [context](QWidget *parent, const QVariant &) { return new TAboutForm(context, parent); });
     openers.registerWindow(QStringLiteral("TFUserDetail"), Modality::Modeless, Instances::Many,
@@ -65,7 +64,8 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
     openers.registerWindow(
         windows::TFColor, Modality::Modal, Instances::Single,
         [context, &board, &model](QWidget *parent, const QVariant &) {
-            return new TFColor(context, board, [&model] { model.setQueryDate(0); }, parent);
+            return new TFColor(
+                context, board, [&model] { model.setQueryDate(0); }, parent);
         },
         Lifetime::Kept);
     openers.registerWindow(
@@ -74,7 +74,8 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
             auto balloon = [&shell](const QString &title, const QString &text) {
                 shell.tray().showBalloon(title, text, QSystemTrayIcon::Critical, 10);
             };
-            return new TFFileList(context, balloon, [&openers] { openers.open(QStringLiteral("TFFileUp")); }, parent);
+            return new TFFileList(
+                context, balloon, [&openers] { openers.open(QStringLiteral("TFFileUp")); }, parent);
         },
         Lifetime::Kept);
     openers.registerWindow(QStringLiteral("TFFileUp"), Modality::Modal, Instances::Single,

@@ -46,7 +46,10 @@ TFUserDetail::TFUserDetail(DialogContext context, int userId, QWidget *parent)
     layout->addLayout(buttons);
 }
 
-QString TFUserDetail::valueText(int row) const { return m_values.value(row) ? m_values.value(row)->text() : QString(); }
+QString TFUserDetail::valueText(int row) const
+{
+    return m_values.value(row) ? m_values.value(row)->text() : QString();
+}
 
 void TFUserDetail::showEvent(QShowEvent *event)
 {

@@ -127,7 +127,8 @@ bool TLoginForm::eventFilter(QObject *watched, QEvent *event)
 void TLoginForm::BTOKClick()
 {
     const SessionConfig &config = m_context.core.config();
-    const int problem = settingsdialog::checkLogin(m_user->text(), m_password->text(), config.HostName, config.ServerPort);
+    const int problem =
+        settingsdialog::checkLogin(m_user->text(), m_password->text(), config.HostName, config.ServerPort);
     if (problem == 116) {
         showMessage(this, m_context, problem, QMessageBox::Information, 113, [this](QMessageBox::StandardButton) {
             m_openSettings([this](bool accepted) {

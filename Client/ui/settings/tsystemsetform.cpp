@@ -27,7 +27,10 @@
 
 namespace {
 
-QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).baseName(); }
+QString programName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+}
 
 // "声音文件(*.wav)|*.wav" as a file dialog filter.
 QString dialogFilter(const QString &text)
@@ -149,9 +152,8 @@ QWidget *TSystemSetForm::buildAlertPage()
     form->addRow(QString(), m_dontPlaySound);
     connect(m_dontPlaySound, &QCheckBox::toggled, this, &TSystemSetForm::soundControlsFollow);
     connect(m_soundFolder, &QToolButton::clicked, this, &TSystemSetForm::chooseSound);
-    connect(m_soundPlay, &QToolButton::clicked, this, [this] {
-        util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->path()));
-    });
+    connect(m_soundPlay, &QToolButton::clicked, this,
+            [this] { util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->path())); });
     return page;
 }
 
@@ -333,12 +335,13 @@ void TSystemSetForm::afterSave(bool connectionChanged)
         return;
     core.ClientLogout();
     DialogContext context = m_context;
-    showMessage(parentWidget(), context, 136, QMessageBox::Question, 113,
-                [&core](QMessageBox::StandardButton answer) {
-                    if (answer == QMessageBox::Yes)
-                        core.SendIdentity();
-                },
-                QMessageBox::Yes | QMessageBox::No);
+    showMessage(
+        parentWidget(), context, 136, QMessageBox::Question, 113,
+        [&core](QMessageBox::StandardButton answer) {
+            if (answer == QMessageBox::Yes)
+                core.SendIdentity();
+        },
+        QMessageBox::Yes | QMessageBox::No);
 }
 
 void TSystemSetForm::applySkinClick()
@@ -367,8 +370,8 @@ void TSystemSetForm::applyCurrentSkin(const ClientPaths &paths)
 void TSystemSetForm::saveWithoutShowing(DialogContext &context, QWidget *parent)
 {
     ClientCore &core = context.core;
-    const SettingsForm stored = settingsdialog::loadSettingsForm(core.settings(), core.paths(),
-                                                                 platform::hasAutostartEntry(programName()));
+    const SettingsForm stored =
+        settingsdialog::loadSettingsForm(core.settings(), core.paths(), platform::hasAutostartEntry(programName()));
     if (const int problem = settingsdialog::checkSettingsForm(stored)) {
         showMessage(parent, context, problem);
         return;

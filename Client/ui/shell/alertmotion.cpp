@@ -39,8 +39,7 @@ bool AlertMotion::step()
         else
             m_phase = Finished;
         return m_phase != Finished;
-    case Finished:
-        break;
+    case Finished: break;
     }
     return false;
 }

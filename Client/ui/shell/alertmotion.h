@@ -11,10 +11,15 @@ inline constexpr int kAlertStepPixels = 15;
 inline constexpr QSize kAlertSize(183, 125);
 
 // The slot counter of the open alerts: 1, 2, 3, 4, 5, then 0 (which starts below the work area).
-class AlertSlots {
+class AlertSlots
+{
 public:
     int take() { return m_msf = m_msf >= 5 ? 0 : m_msf + 1; }
-    void release() { if (m_msf > 0) --m_msf; }
+    void release()
+    {
+        if (m_msf > 0)
+            --m_msf;
+    }
     int current() const { return m_msf; }
 
     // Where an alert of that slot starts: stacked upwards from the bottom-right corner.
@@ -26,7 +31,8 @@ private:
 
 // How an alert slides: up by 15 pixels every 30 ms until it is fully in the work area, then it
 // stays; an auto-closing one waits its time, slides down out of sight and is finished.
-class AlertMotion {
+class AlertMotion
+{
 public:
     enum Phase { Rising = 0, Shown = 1, Falling = 2, Finished = -1 };
 

@@ -15,7 +15,8 @@ namespace shell {
 
 // Raises the alerts of the client and acts on their clicks. Every part of the client raises its
 // alerts through ShowAlert.
-class Alerts : public QObject {
+class Alerts : public QObject
+{
     Q_OBJECT
 public:
     explicit Alerts(QObject *parent = nullptr);

@@ -12,11 +12,14 @@ constexpr QRgb kStartColor = 0xFFFFFF;
 constexpr QRgb kEndColor = 0xD2D2D2;
 constexpr QRgb kFrameColor = 0x777777;
 
-int channelAt(int start, int end, int x, int width) { return start + x * (end - start) / width; }
+int channelAt(int start, int end, int x, int width)
+{
+    return start + x * (end - start) / width;
+}
 } // namespace
 
-TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &icon, AlertTarget target,
-                   bool autoClose, const QFont &font, int base)
+TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &icon, AlertTarget target, bool autoClose,
+                   const QFont &font, int base)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_lblTitle(new QLabel(this))
     , m_lblMsg(new QLabel(this))
@@ -60,7 +63,10 @@ TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &ico
     DrawBk();
 }
 
-TMsgForm::~TMsgForm() { m_timer.stop(); }
+TMsgForm::~TMsgForm()
+{
+    m_timer.stop();
+}
 
 void TMsgForm::start(const QRect &workArea, int slot, int showMs)
 {
@@ -115,7 +121,10 @@ void TMsgForm::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, m_Bmp);
 }
 
-void TMsgForm::resizeEvent(QResizeEvent *) { DrawBk(); }
+void TMsgForm::resizeEvent(QResizeEvent *)
+{
+    DrawBk();
+}
 
 void TMsgForm::mouseReleaseEvent(QMouseEvent *event)
 {

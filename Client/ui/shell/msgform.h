@@ -21,7 +21,8 @@ struct AlertTarget {
 
 // A small alert that slides up in the bottom-right corner of the work area, stays on top without
 // taking the focus and, when it closes by itself, slides out again.
-class TMsgForm : public QWidget {
+class TMsgForm : public QWidget
+{
     Q_OBJECT
 public:
     TMsgForm(const QString &title, const QString &text, const QPixmap &icon, AlertTarget target, bool autoClose,

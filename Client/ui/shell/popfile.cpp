@@ -14,12 +14,12 @@ constexpr int kMyStateText = 402;
 
 // Enabled only while logged in.
 const QStringList kLoggedInItems = {
-    QStringLiteral("N11"), QStringLiteral("N24"), QStringLiteral("N7"), QStringLiteral("N1"),
-    QStringLiteral("N9"), QStringLiteral("N10"), QStringLiteral("N13"), QStringLiteral("MBorad"),
-    QStringLiteral("MDisconnect"),
+    QStringLiteral("N11"), QStringLiteral("N24"),    QStringLiteral("N7"),
+    QStringLiteral("N1"),  QStringLiteral("N9"),     QStringLiteral("N10"),
+    QStringLiteral("N13"), QStringLiteral("MBorad"), QStringLiteral("MDisconnect"),
 };
 // These send in the own user's name and stay off without one.
-const QStringList kNeedMe = {QStringLiteral("N1"), QStringLiteral("N9"), QStringLiteral("N10"),
+const QStringList kNeedMe = {QStringLiteral("N1"), QStringLiteral("N9"),  QStringLiteral("N10"),
                              QStringLiteral("N7"), QStringLiteral("N11"), QStringLiteral("N24")};
 } // namespace
 
@@ -147,7 +147,10 @@ void PopFile::setConnecting(bool connecting)
     action(QStringLiteral("MConnect"))->setText(texts::text(m_base, connecting ? 153 : 154));
 }
 
-void PopFile::setBoardHidden(bool hidden) { action(QStringLiteral("MOpen"))->setVisible(hidden); }
+void PopFile::setBoardHidden(bool hidden)
+{
+    action(QStringLiteral("MOpen"))->setVisible(hidden);
+}
 
 void PopFile::markStateItem(int n)
 {

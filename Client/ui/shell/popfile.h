@@ -25,7 +25,8 @@ inline constexpr int kStateItemCount = 9;
 
 // The actions of the tray menu and their enabling rules. The same actions fill the tray menu and
 // every day cell's context menu, so a change shows in both.
-class PopFile : public QObject {
+class PopFile : public QObject
+{
     Q_OBJECT
 public:
     explicit PopFile(QObject *parent = nullptr);

@@ -53,7 +53,10 @@ void ShellController::CoolTrayIconDblClick()
     showBoard();
 }
 
-void ShellController::myhotkeyHotKeys1HotKey() { showBoard(); }
+void ShellController::myhotkeyHotKeys1HotKey()
+{
+    showBoard();
+}
 
 void ShellController::showBoard()
 {

@@ -12,13 +12,16 @@
 #include <functional>
 #include <memory>
 
-namespace platform { class GlobalHotKeys; }
+namespace platform {
+class GlobalHotKeys;
+}
 
 namespace shell {
 
 // The parts of the client around the board: the tray icon and its menu, the alerts, the window
 // openers and the two global hot keys, with what a tray double click or a hot key does.
-class ShellController : public QObject {
+class ShellController : public QObject
+{
     Q_OBJECT
 public:
     enum HotKey { HotKeyMessages = 0, HotKeyBoard = 1 };

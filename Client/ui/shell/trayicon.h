@@ -15,7 +15,8 @@ inline constexpr int kFlashIntervalMs = 400;
 
 // The tray icon: the own state's icon and tooltip, a flashing cycle while messages are unread,
 // balloons, and the double click that brings the board or the messages.
-class TrayIcon : public QObject {
+class TrayIcon : public QObject
+{
     Q_OBJECT
 public:
     explicit TrayIcon(QMenu *menu, QObject *parent = nullptr);

@@ -39,7 +39,8 @@ enum class Lifetime { PerOpening, Kept };
 
 // The one place where every window of the client is opened from (tray menu, cell menu, alerts,
 // hot keys). A feature window registers a factory; until then its opener does nothing.
-class WindowOpeners : public QObject {
+class WindowOpeners : public QObject
+{
     Q_OBJECT
 public:
     // Builds the window; the argument is the opener's (a plan id, a record, ...).

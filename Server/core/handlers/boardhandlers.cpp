@@ -64,7 +64,8 @@ void BoardHandlers::sendCurrent(Session &session) const
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime from = now.date().addDays(-kCurrentDays).startOfDay();
     QList<TCBBoardSub> boards;
-    services::runDatabase(m_context, [&](DbContext &db) { boards = BoardStore(db).currentFor(me->ID, me->BranchID, from, now); });
+    services::runDatabase(m_context,
+                          [&](DbContext &db) { boards = BoardStore(db).currentFor(me->ID, me->BranchID, from, now); });
     ListSender sender(session.connection(), m_context.listPauseMs());
     for (const TCBBoardSub &board : boards) {
         if (!sender.add(frame(skBoardMSG, board)))
@@ -80,7 +81,8 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
     board.FromID = me->ID;
     board.FromName.assign(me->LoginName);
     if (!withinReach(*me, board)) {
-        services::logRefusal(session, skSendBoardMsg, QStringLiteral("audience %1 beyond the sender's reach").arg(board.ToList.text()));
+        services::logRefusal(session, skSendBoardMsg,
+                             QStringLiteral("audience %1 beyond the sender's reach").arg(board.ToList.text()));
         return;
     }
     const bool isNew = board.id == 0;
@@ -96,7 +98,8 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
         board = store.save(board, QDateTime::currentDateTime());
     });
     if (!allowed) {
-        services::logRefusal(session, skSendBoardMsg, QStringLiteral("not the author of announcement %1").arg(board.id));
+        services::logRefusal(session, skSendBoardMsg,
+                             QStringLiteral("not the author of announcement %1").arg(board.id));
         return;
     }
     if (!isNew)
@@ -148,7 +151,8 @@ void BoardHandlers::boardInfo(Session &session, const TCBBoardSub &request) cons
         return;
     const BoardAudience audience{board->FromID, board->TypeID, board->ToList.text()};
     if (board->FromID != me->ID && !audience.includes(me->ID, me->BranchID)) {
-        services::logRefusal(session, skBoardInfo, QStringLiteral("not in the audience of announcement %1").arg(request.id));
+        services::logRefusal(session, skBoardInfo,
+                             QStringLiteral("not in the audience of announcement %1").arg(request.id));
         return;
     }
     session.send(skBoardInfo, *board);
@@ -179,7 +183,9 @@ void BoardHandlers::boardCon(Session &session, const TCBBoardCon &conditions) co
     if (!me)
         return;
     QList<TCBBoardSub> boards;
-    services::runDatabase(m_context, [&](DbContext &db) { boards = BoardStore(db).query(conditions, me->ID, me->BranchID); });
-    sendNumberedList<TCBSendQuryBoard>(session, skQueryBoard, boards, 1,
-                                       [](TCBSendQuryBoard &item, const TCBBoardSub &board) { item.CBBoardSub = board; });
+    services::runDatabase(m_context,
+                          [&](DbContext &db) { boards = BoardStore(db).query(conditions, me->ID, me->BranchID); });
+    sendNumberedList<TCBSendQuryBoard>(
+        session, skQueryBoard, boards, 1,
+        [](TCBSendQuryBoard &item, const TCBBoardSub &board) { item.CBBoardSub = board; });
 }

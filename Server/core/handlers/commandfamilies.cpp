@@ -15,7 +15,8 @@ namespace {
 SessionDispatcher::SessionStep guarded(const QString &name, SessionDispatcher::SessionStep step)
 {
     return [name, step = std::move(step)](Session &session) {
-        runLogged(session, [&] { return name; }, [&] { step(session); });
+        runLogged(
+            session, [&] { return name; }, [&] { step(session); });
     };
 }
 
@@ -30,18 +31,14 @@ void addCommandFamilies(SessionDispatcher &dispatcher, ServerContext &context)
     const MessageHandlers *messageDelivery = messages.get();
     const BoardHandlers *boardLists = boards.get();
 
-    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month summary"), [planLists](Session &session) {
-        planLists->sendMonthSummary(session);
-    }));
-    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month plans"), [planLists](Session &session) {
-        planLists->sendCurrentMonth(session);
-    }));
-    dispatcher.addLoginStep(guarded(QStringLiteral("Login step stored messages"), [messageDelivery](Session &session) {
-        messageDelivery->deliverOwn(session);
-    }));
-    dispatcher.addLoginStep(guarded(QStringLiteral("Login step announcements"), [boardLists](Session &session) {
-        boardLists->sendCurrent(session);
-    }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month summary"),
+                                    [planLists](Session &session) { planLists->sendMonthSummary(session); }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step month plans"),
+                                    [planLists](Session &session) { planLists->sendCurrentMonth(session); }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step stored messages"),
+                                    [messageDelivery](Session &session) { messageDelivery->deliverOwn(session); }));
+    dispatcher.addLoginStep(guarded(QStringLiteral("Login step announcements"),
+                                    [boardLists](Session &session) { boardLists->sendCurrent(session); }));
     dispatcher.setRedelivery([messageDelivery](Session &session) { messageDelivery->deliverOwn(session); });
 
     dispatcher.addFamily(std::make_unique<SessionHandlers>(context));

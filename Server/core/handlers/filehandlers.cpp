@@ -17,7 +17,8 @@ FileHandlers::FileHandlers(ServerContext &context)
 void FileHandlers::registerWith(SessionDispatcher &dispatcher)
 {
     using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skFileList, Access::AfterLogin, [this](Session &session, const Message &) { fileList(session); });
+    dispatcher.registerHandler(skFileList, Access::AfterLogin,
+                               [this](Session &session, const Message &) { fileList(session); });
     dispatcher.registerHandler(skAddFile, Access::AfterLogin, [this](Session &session, const Message &message) {
         addFile(session, message.as<TCBFile>());
     });
@@ -75,7 +76,8 @@ void FileHandlers::fileInfo(Session &session, const TCBFile &request) const
     TCBFile answer = request;
     if (stored) {
         if (stored->FromID != me->ID && !FileRegister::isSharedWith(*stored, me->ID, me->BranchID)) {
-            services::logRefusal(session, skFileInfo, QStringLiteral("not in the audience of file entry %1").arg(request.ID));
+            services::logRefusal(session, skFileInfo,
+                                 QStringLiteral("not in the audience of file entry %1").arg(request.ID));
             return;
         }
         // The line index is the asking client's own; it comes back as it went.

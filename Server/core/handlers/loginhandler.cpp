@@ -168,9 +168,8 @@ int LoginHandler::checkCredentials(Session &session, const TCBLogin &login) cons
 void LoginHandler::rehash(Session &session, int userId, const QString &password) const
 {
     const QString stored = passwords::hash(password);
-    const DbResult result = session.context().runDatabase([&](DbContext &db) {
-        UserStore(db).setStoredPassword(userId, stored);
-    }, DbAccess::Write);
+    const DbResult result = session.context().runDatabase(
+        [&](DbContext &db) { UserStore(db).setStoredPassword(userId, stored); }, DbAccess::Write);
     // When the database is away the login still stands; the next one tries again.
     if (result)
         session.context().users().setStoredPassword(userId, stored);
@@ -195,16 +194,18 @@ void LoginHandler::sendAccepted(Session &session) const
 
 void LoginHandler::sendDepartments(Session &session) const
 {
-    sendNumbered<TCBSendBranch>(session, session.context().departments(), skSendBranch, [](TCBSendBranch &item, const Branch &branch) {
-        item.BranchData = branch;
-        item.BranchData.Node = 0;
-    });
+    sendNumbered<TCBSendBranch>(session, session.context().departments(), skSendBranch,
+                                [](TCBSendBranch &item, const Branch &branch) {
+                                    item.BranchData = branch;
+                                    item.BranchData.Node = 0;
+                                });
 }
 
 void LoginHandler::sendUsers(Session &session) const
 {
-    sendNumbered<TCBSendEmployee>(session, session.context().users(), skSendEmployee, [](TCBSendEmployee &item, const Employee &user) {
-        item.EmployeeData = user;
-        item.EmployeeData.AThread = 0;
-    });
+    sendNumbered<TCBSendEmployee>(session, session.context().users(), skSendEmployee,
+                                  [](TCBSendEmployee &item, const Employee &user) {
+                                      item.EmployeeData = user;
+                                      item.EmployeeData.AThread = 0;
+                                  });
 }

@@ -57,7 +57,8 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
         m_delivery.deliver(recipient->ID);
 }
 
-std::optional<Recipients> MessageHandlers::recipientsFor(const Employee &sender, const TCBMsg &message, QString *refusal) const
+std::optional<Recipients> MessageHandlers::recipientsFor(const Employee &sender, const TCBMsg &message,
+                                                         QString *refusal) const
 {
     if (sender.SendID == kNoMessageRights) {
         *refusal = QStringLiteral("no message rights");
@@ -104,5 +105,6 @@ void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
             store.removeFor(request.id, me);
     });
     if (recipient && *recipient != me)
-        services::logRefusal(session, skDelMsg, QStringLiteral("message %1 is not stored for the sender").arg(request.id));
+        services::logRefusal(session, skDelMsg,
+                             QStringLiteral("message %1 is not stored for the sender").arg(request.id));
 }

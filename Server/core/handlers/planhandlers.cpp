@@ -78,7 +78,8 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     }
     const PickerRights rights = PickerRights::forLevel(me->LevelID, me->BranchID, m_context.departments().all());
     if (!rights.allowsDepartment(assignee->BranchID)) {
-        services::logRefusal(session, skSendPlan, QStringLiteral("assignee %1 is beyond the sender's level").arg(head.ToID));
+        services::logRefusal(session, skSendPlan,
+                             QStringLiteral("assignee %1 is beyond the sender's level").arg(head.ToID));
         return;
     }
 

@@ -43,7 +43,8 @@ void PlanListHandlers::sendMonthSummary(Session &session) const
     });
     if (counts.all == 0)
         return;
-    session.send(skMsg, planmessages::monthSummary(me->Language, me->ID, me->TheMonth, counts, QDateTime::currentDateTime()));
+    session.send(skMsg,
+                 planmessages::monthSummary(me->Language, me->ID, me->TheMonth, counts, QDateTime::currentDateTime()));
 }
 
 void PlanListHandlers::sendCurrentMonth(Session &session) const
@@ -94,7 +95,8 @@ void PlanListHandlers::queryCon(Session &session, const TCBQueryCon &conditions)
         return;
     const StatusScope scope = StatusScope::forUser(*me, m_context.departments().all());
     QList<TCBStatus> rows;
-    services::runDatabase(m_context, [&](DbContext &db) { rows = PlanReports(db).statusStatistics(conditions, scope); });
+    services::runDatabase(m_context,
+                          [&](DbContext &db) { rows = PlanReports(db).statusStatistics(conditions, scope); });
     sendNumberedList<TCBSendQuryStatus>(session, skQueryStatus, rows, 1,
                                         [](TCBSendQuryStatus &item, const TCBStatus &row) { item.CBStatus = row; });
 }

@@ -41,10 +41,8 @@ void logRefusal(const Session &session, std::uint8_t command, const QString &rea
     int suppressed = 0;
     if (session.connection() && !session.connection()->takeRefusalLine(&suppressed))
         return;
-    QString line = QStringLiteral("Refused %1 from user %2: %3")
-                       .arg(commandName(command))
-                       .arg(session.actingUserId())
-                       .arg(reason);
+    QString line =
+        QStringLiteral("Refused %1 from user %2: %3").arg(commandName(command)).arg(session.actingUserId()).arg(reason);
     if (suppressed > 0)
         line += QStringLiteral(" (%1 more refusals suppressed)").arg(suppressed);
     session.context().log().write(line);

@@ -32,22 +32,23 @@ void SessionHandlers::registerWith(SessionDispatcher &dispatcher)
     dispatcher.registerHandler(skStateChanged, Access::AfterLogin, [this](Session &session, const Message &message) {
         stateChanged(session, message.as<TCBStateChanged>());
     });
-    dispatcher.registerHandler(skOnlineCheck, Access::BeforeLogin, [this](Session &session, const Message &) {
-        onlineCheck(session);
-    });
-    dispatcher.registerHandler(skChangeNameAndPassword, Access::AfterLogin, [this](Session &session, const Message &message) {
-        changeNameAndPassword(session, message.as<TCBChangeNameAndPassword>());
-    });
+    dispatcher.registerHandler(skOnlineCheck, Access::BeforeLogin,
+                               [this](Session &session, const Message &) { onlineCheck(session); });
+    dispatcher.registerHandler(skChangeNameAndPassword, Access::AfterLogin,
+                               [this](Session &session, const Message &message) {
+                                   changeNameAndPassword(session, message.as<TCBChangeNameAndPassword>());
+                               });
     dispatcher.setDisconnectHandler([this](Session &session) { m_presence.release(session); });
 }
 
 void SessionHandlers::stateChanged(Session &session, const TCBStateChanged &change) const
 {
     const quint32 now = m_context.now();
-    const std::optional<int> userId = m_context.users().updateByConnection(session.connection().get(), [&](Employee &record) {
-        record.LastActive = now;
-        record.State = change.State;
-    });
+    const std::optional<int> userId =
+        m_context.users().updateByConnection(session.connection().get(), [&](Employee &record) {
+            record.LastActive = now;
+            record.State = change.State;
+        });
     // The record speaks for the connection's own user, whatever ID it carries.
     if (userId)
         m_presence.broadcastState(*userId, change.State.bytes(), change.IsAutoState != 0);
@@ -69,15 +70,17 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
     const QString name = change.Name.wholeText();
     const bool keepPassword = isBlank(change.Password.bytes());
     const QString stored = keepPassword ? QString() : passwords::hash(change.Password.text());
-    const DbResult result = m_context.runDatabase([&](DbContext &db) {
-        UserStore users(db);
-        if (!users.exists(userId))
-            throw DbError(QStringLiteral("Record Not Found"));
-        if (keepPassword)
-            users.rename(userId, name);
-        else
-            users.renameAndSetPassword(userId, name, stored);
-    }, DbAccess::Write);
+    const DbResult result = m_context.runDatabase(
+        [&](DbContext &db) {
+            UserStore users(db);
+            if (!users.exists(userId))
+                throw DbError(QStringLiteral("Record Not Found"));
+            if (keepPassword)
+                users.rename(userId, name);
+            else
+                users.renameAndSetPassword(userId, name, stored);
+        },
+        DbAccess::Write);
     if (!result)
         return;
     m_context.users().update(userId, [&](Employee &record) { record.Name = change.Name; });
@@ -87,5 +90,6 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
     TCBNameAndPasswordChanged changed{};
     changed.ID = userId;
     changed.Name = change.Name;
-    m_context.broadcast(frame(skNameAndPasswordChanged, changed), UserTable::Order::TableOrder, m_context.namePauseMs());
+    m_context.broadcast(frame(skNameAndPasswordChanged, changed), UserTable::Order::TableOrder,
+                        m_context.namePauseMs());
 }

@@ -39,7 +39,8 @@ struct User {
         QObject::connect(&client.core(), &ClientCore::boardHeadlineAdded,
                          [this](const TCBBoardSub &h) { titles.append(h.Title.text()); });
         QObject::connect(&client.core(), &ClientCore::boardHeadlineRemoved, [this](int id) { removed.append(id); });
-        QObject::connect(&openers, &shell::WindowOpeners::opened, [this](const QString &, QWidget *w) { windows.append(w); });
+        QObject::connect(&openers, &shell::WindowOpeners::opened,
+                         [this](const QString &, QWidget *w) { windows.append(w); });
     }
 
     QString code;
@@ -50,7 +51,10 @@ struct User {
     QList<QWidget *> windows;
 
     template <typename W>
-    W *lastWindow() { return windows.isEmpty() ? nullptr : qobject_cast<W *>(windows.last()); }
+    W *lastWindow()
+    {
+        return windows.isEmpty() ? nullptr : qobject_cast<W *>(windows.last());
+    }
 };
 
 class AnnouncementAudience : public testing::TestWithParam<TestEngine>
@@ -90,9 +94,9 @@ protected:
     {
         if (!publish(0, {}, QStringLiteral("end")))
             return false;
-        return processEventsUntil([&] {
-            return boss.titles.contains(u"end") && ann.titles.contains(u"end") && ben.titles.contains(u"end");
-        }, kWaitMs);
+        return processEventsUntil(
+            [&] { return boss.titles.contains(u"end") && ann.titles.contains(u"end") && ben.titles.contains(u"end"); },
+            kWaitMs);
     }
 
     std::unique_ptr<OrgServer> server;
@@ -112,11 +116,8 @@ TEST_P(AnnouncementAudience, EachAudienceReachesExactlyItsUsersAndAFutureOneOnly
     };
     const QDate today = QDate::currentDate();
     const Case cases[] = {
-        {0, {}, "all", today},
-        {3, {5}, "sales", today},
-        {3, {5, 12}, "both", today},
-        {1, {3}, "ben", today},
-        {0, {}, "later", today.addDays(2)},
+        {0, {}, "all", today},  {3, {5}, "sales", today},           {3, {5, 12}, "both", today},
+        {1, {3}, "ben", today}, {0, {}, "later", today.addDays(2)},
     };
     for (const Case &c : cases)
         ASSERT_TRUE(publish(c.typeId, c.ids, QString::fromLatin1(c.title), c.hint)) << c.title;
@@ -187,7 +188,8 @@ TEST_P(AnnouncementAudience, QueryResultsSortExportAndOpenForPublisherAndReader)
     EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()), (QSet<QString>{"甲会", "乙会", "丙会"}));
 
     QTemporaryDir folder;
-    const ExportOutcome exported = list->exportTo(ann.client->text(99), folder.path(), [](const QString &) { return false; });
+    const ExportOutcome exported =
+        list->exportTo(ann.client->text(99), folder.path(), [](const QString &) { return false; });
     ASSERT_TRUE(QFile::exists(exported.path));
     const std::map<QString, QString> cells = workbookCells(exported.path);
     EXPECT_EQ(exported.formattedRange, QStringLiteral("A2:D5"));
@@ -267,6 +269,8 @@ TEST_P(AnnouncementAudience, AnAttachmentTravelsThroughTheFileStoreToAReader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnnouncementAudience, testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
-                         [](const testing::TestParamInfo<TestEngine> &info) { return std::string(testEngineName(info.param)); });
+                         [](const testing::TestParamInfo<TestEngine> &info) {
+                             return std::string(testEngineName(info.param));
+                         });
 
 } // namespace

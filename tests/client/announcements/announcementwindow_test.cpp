@@ -91,12 +91,12 @@ TEST(AnnouncementEditor, ASendWhileDisconnectedKeepsTheWindow)
     QObject::connect(client.core.get(), &ClientCore::balloon, [&](const Balloon &b) { balloons.append(b); });
 
     window.titleEdit()->setText("  ");
-    window.bsSkinSpeedButton2Click();        // blank title
+    window.bsSkinSpeedButton2Click(); // blank title
     window.titleEdit()->setText("周会");
     window.bsSkinCheckRadioBox1Click(1);
-    window.bsSkinSpeedButton2Click();        // persons, nobody chosen
+    window.bsSkinSpeedButton2Click(); // persons, nobody chosen
     window.setRecipients({4}, {"王五"});
-    window.bsSkinSpeedButton2Click();        // not connected
+    window.bsSkinSpeedButton2Click(); // not connected
     EXPECT_EQ(told, (QVector<int>{147, 171, 158}));
     ASSERT_EQ(balloons.size(), 1);
     EXPECT_EQ(balloons[0], (Balloon{client.core->text(575), client.core->text(147), BalloonIcon::Error, 10}));

@@ -77,8 +77,8 @@ TEST(AnnouncementEditor, RecordBytesOfTheSend)
     base.FileName.set("20100920101112123b");
     const QString content = u'a' + QString(600, QChar(0x4E2D)); // 1 + 1200 bytes
     const QDateTime now(QDate(2010, 9, 20), QTime(10, 11, 12, 600));
-    const TCBBoardMSG record = boardRecord(base, {QString(30, QChar(0x738B)), QString(60, QChar(0x9898)), content,
-                                                 QDate(2010, 9, 25)}, me(2), now);
+    const TCBBoardMSG record = boardRecord(
+        base, {QString(30, QChar(0x738B)), QString(60, QChar(0x9898)), content, QDate(2010, 9, 25)}, me(2), now);
     const QByteArray bytes = frame(skSendBoardMsg, record);
     ASSERT_EQ(bytes.size(), 1 + 1608);
     EXPECT_EQ(quint8(bytes[0]), quint8(skSendBoardMsg));
@@ -88,10 +88,10 @@ TEST(AnnouncementEditor, RecordBytesOfTheSend)
     EXPECT_EQ(sent.id, 0);
     EXPECT_EQ(sent.FromID, 2);
     EXPECT_EQ(sent.FromName.text(), "dev1");
-    EXPECT_EQ(sent.WhoName.size(), 40);                 // 20 whole characters
+    EXPECT_EQ(sent.WhoName.size(), 40); // 20 whole characters
     EXPECT_EQ(sent.Title.size(), 100);
-    EXPECT_EQ(sent.Length, 1047);                       // 'a' and 523 characters
-    EXPECT_EQ(sent.Content[1046], char(0xD0));          // the last whole character ends the field
+    EXPECT_EQ(sent.Length, 1047); // 'a' and 523 characters
+    EXPECT_EQ(sent.Content[1046], char(0xD0)); // the last whole character ends the field
     EXPECT_EQ(sent.Content[1047], 0);
     EXPECT_EQ(fromWireDate(sent.HintDate), QDateTime(QDate(2010, 9, 25), QTime(0, 0)));
     EXPECT_EQ(fromWireDate(sent.CreateDate).toString("yyyy-MM-dd hh:mm:ss"), "2010-09-20 10:11:12");

@@ -14,13 +14,14 @@ TEST(MonthBoardGeometry, RoundsHalvesToEven)
 
 TEST(MonthBoardGeometry, TableOfWindowSizes)
 {
-    struct Case { int width, height, column, row; };
+    struct Case {
+        int width, height, column, row;
+    };
     const Case cases[] = {
         {750, 575, 106, 86}, // design size: 743/7 = 106.14, 514/6 = 85.67
-        {158, 322, 22, 44},  // minimum: 261/6 = 43.5 goes up to the even 44
-        {317, 316, 44, 42},  // 255/6 = 42.5 goes down to the even 42
-        {400, 500, 56, 73},
-        {1920, 1080, 273, 170},
+        {158, 322, 22, 44}, // minimum: 261/6 = 43.5 goes up to the even 44
+        {317, 316, 44, 42}, // 255/6 = 42.5 goes down to the even 42
+        {400, 500, 56, 73},  {1920, 1080, 273, 170},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

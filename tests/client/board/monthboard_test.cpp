@@ -60,7 +60,9 @@ struct MonthBoardModel : testing::Test {
 
 TEST_F(MonthBoardModel, MonthsStartingOnEachWeekdayAndALeapFebruary)
 {
-    struct Case { int year, month, firstCell, lastCell; };
+    struct Case {
+        int year, month, firstCell, lastCell;
+    };
     const Case cases[] = {
         {2010, 8, 1, 31}, {2010, 2, 2, 29}, {2010, 6, 3, 32}, {2010, 9, 4, 33},
         {2010, 4, 5, 34}, {2010, 1, 6, 36}, {2010, 5, 7, 37}, {2012, 2, 4, 32},
@@ -127,7 +129,8 @@ TEST_F(MonthBoardModel, OpenPlansNewestFirstDonePlansLast)
 TEST_F(MonthBoardModel, PriorityNamesFollowTheTime)
 {
     const QString names[] = {QString(), QStringLiteral("普通"), QStringLiteral("较急"), QStringLiteral("紧急")};
-    const QString english[] = {QString(), QStringLiteral(" Normal"), QStringLiteral(" High"), QStringLiteral(" Urgent")};
+    const QString english[] = {QString(), QStringLiteral(" Normal"), QStringLiteral(" High"),
+                               QStringLiteral(" Urgent")};
     for (int priority = 0; priority < 4; ++priority) {
         TCBPlan p = plan(priority + 1, 17, 0);
         p.priority = priority;
@@ -145,8 +148,10 @@ TEST_F(MonthBoardModel, AlertTitleOfTheDayInEachLanguage)
         const char16_t *title;
     };
     const Case cases[] = {
-        {texts::SimplifiedChinese, 0, u"今天待办"}, {texts::SimplifiedChinese, 1, u"今天正办"},
-        {texts::English, 0, u"Today WillDo"},      {texts::English, 1, u"Today Doing"},
+        {texts::SimplifiedChinese, 0, u"今天待办"},
+        {texts::SimplifiedChinese, 1, u"今天正办"},
+        {texts::English, 0, u"Today WillDo"},
+        {texts::English, 1, u"Today Doing"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(todayAlertTitle(plan(1, 15, c.status), c.base), QString::fromUtf16(c.title)) << c.base << c.status;

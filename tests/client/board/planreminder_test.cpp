@@ -14,12 +14,13 @@ TEST(MonthBoardReminder, AnnouncesPlansStartingWithinTheNextMinute)
     node.data.BeginDate = toWireDate(QDateTime(QDate(2010, 9, 15), QTime(10, 0)));
     today.plans.append(node);
 
-    struct Case { QTime now; bool due; };
+    struct Case {
+        QTime now;
+        bool due;
+    };
     const Case cases[] = {
-        {QTime(9, 58, 59), false},
-        {QTime(9, 59, 1), true},
-        {QTime(9, 59, 59), true},
-        {QTime(10, 0, 0), false}, // m = 0 is not within the window
+        {QTime(9, 58, 59), false}, {QTime(9, 59, 1), true},
+        {QTime(9, 59, 59), true},  {QTime(10, 0, 0), false}, // m = 0 is not within the window
         {QTime(10, 0, 30), false},
     };
     for (const Case &c : cases) {

@@ -31,7 +31,8 @@ struct MonthBoardWindow : testing::Test {
     void SetUp() override
     {
         model.setClock([] { return kNow; });
-        QObject::connect(&model, &board::MonthBoard::monthRequested, [this](const TCBUpdateWho &w) { months.append(w.TheMonth); });
+        QObject::connect(&model, &board::MonthBoard::monthRequested,
+                         [this](const TCBUpdateWho &w) { months.append(w.TheMonth); });
         window = std::make_unique<TFClient>(model, popFile);
         window->Language(texts::SimplifiedChinese);
         BoardAppearance look;

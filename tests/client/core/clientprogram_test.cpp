@@ -23,7 +23,8 @@ bool sendMessage(quint16 port, const QString &title)
     TestClient ann;
     if (!ann.connectTo(port))
         return false;
-    const auto outcome = ann.login(TestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
+    const auto outcome =
+        ann.login(TestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
     if (!outcome || !outcome->result.IsLogin)
         return false;
     TCBMsg message{};
@@ -69,12 +70,14 @@ TEST(ClientProgram, LogsInByItselfSavesMessagesAndReconnects)
     };
     ASSERT_TRUE(processEventsUntil(online, 20000));
     ASSERT_TRUE(sendMessage(server->port(), QStringLiteral("first")));
-    ASSERT_TRUE(processEventsUntil([&] { return historyOf(data.path(), QStringLiteral("boss")).contains(u"first"); }, 20000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return historyOf(data.path(), QStringLiteral("boss")).contains(u"first"); }, 20000));
 
     ASSERT_TRUE(server->restart());
     ASSERT_TRUE(processEventsUntil(online, 30000));
     ASSERT_TRUE(sendMessage(server->port(), QStringLiteral("second")));
-    EXPECT_TRUE(processEventsUntil([&] { return historyOf(data.path(), QStringLiteral("boss")).contains(u"second"); }, 20000));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return historyOf(data.path(), QStringLiteral("boss")).contains(u"second"); }, 20000));
 
     client.terminate();
     client.waitForFinished(5000);

@@ -22,7 +22,8 @@ protected:
         boss.useServer(server->port(), QStringLiteral("boss"), OrgServer::password(QStringLiteral("boss")));
         ASSERT_TRUE(boss.loginAndWait());
         ASSERT_TRUE(ann.connectTo(server->port()));
-        const auto outcome = ann.login(TestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
+        const auto outcome =
+            ann.login(TestClient::loginRecord(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann"))));
         ASSERT_TRUE(outcome && outcome->result.IsLogin);
     }
 
@@ -37,7 +38,11 @@ protected:
         ASSERT_TRUE(ann.send(skSendMsg, message));
     }
 
-    int storedForBoss() { return server->countRows(QStringLiteral("SELECT COUNT(*) FROM TMsg WHERE toObj = ?"), {OrgServer::id(QStringLiteral("boss"))}); }
+    int storedForBoss()
+    {
+        return server->countRows(QStringLiteral("SELECT COUNT(*) FROM TMsg WHERE toObj = ?"),
+                                 {OrgServer::id(QStringLiteral("boss"))});
+    }
 
     QString historyText()
     {

@@ -20,7 +20,8 @@ struct ProxyKind {
     bool withUser;
 };
 
-class ClientSessionProxyLogin : public testing::TestWithParam<ProxyKind> {};
+class ClientSessionProxyLogin : public testing::TestWithParam<ProxyKind>
+{};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClientSessionProxyLogin,
                          testing::Values(ProxyKind{"Direct", pcNone, "", false},
@@ -52,7 +53,8 @@ TEST_P(ClientSessionProxyLogin, LogsInAndLoadsTheOrganisation)
     CoreClient client;
     client.useServer(server->port(), QStringLiteral("boss"), OrgServer::password(QStringLiteral("boss")));
     if (kind.category != pcNone) {
-        client.useProxy(kind.category, proxyPort, kind.withUser ? qEnvironmentVariable("TARNLY_SOCKS5_USER") : QString(),
+        client.useProxy(kind.category, proxyPort,
+                        kind.withUser ? qEnvironmentVariable("TARNLY_SOCKS5_USER") : QString(),
                         kind.withUser ? qEnvironmentVariable("TARNLY_SOCKS5_PASSWORD") : QString());
     }
     QElapsedTimer took;

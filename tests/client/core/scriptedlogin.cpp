@@ -38,7 +38,8 @@ bool acceptWithOrganisation(int fd, ScriptedServer &server, const QString &userC
     employee.EmployeeData.LoginName.set(userCode);
     employee.EmployeeData.Name.set(QStringLiteral("Someone"));
     employee.EmployeeData.State.set(QStringLiteral("Online"));
-    return server.writeAll(fd, frame(skLoginResult, result) + frame(skSendBranch, branch) + frame(skSendEmployee, employee));
+    return server.writeAll(
+        fd, frame(skLoginResult, result) + frame(skSendBranch, branch) + frame(skSendEmployee, employee));
 }
 
 } // namespace scripted

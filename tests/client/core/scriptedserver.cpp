@@ -67,7 +67,10 @@ void ScriptedServer::acceptLoop()
             continue;
         std::lock_guard lock(m_mutex);
         m_fds.push_back(fd);
-        m_connections.emplace_back([this, fd] { m_script(fd, *this); ::shutdown(fd, SHUT_RDWR); });
+        m_connections.emplace_back([this, fd] {
+            m_script(fd, *this);
+            ::shutdown(fd, SHUT_RDWR);
+        });
     }
 }
 

@@ -31,8 +31,8 @@ protected:
 
 struct RefusalCase {
     const char *name;
-    bool scripted;      // a scripted server answers with the text below
-    QString result;     // the refusal text the balloon shows
+    bool scripted; // a scripted server answers with the text below
+    QString result; // the refusal text the balloon shows
     bool autoReconnect; // TimerAutoConnect runs afterwards
 };
 
@@ -52,7 +52,8 @@ TEST_F(ClientSessionTest, RefusedLoginShowsTheTextAndReconnectsOnlyWithoutOne)
             s.hold(fd);
         });
         CoreClient client;
-        client.useServer(c.scripted ? quint16(refusing.port()) : server->port(), QStringLiteral("boss"), QStringLiteral("wrong"));
+        client.useServer(c.scripted ? quint16(refusing.port()) : server->port(), QStringLiteral("boss"),
+                         QStringLiteral("wrong"));
         client->config().language = texts::SimplifiedChinese;
         QSignalSpy refused(&client.core(), &ClientCore::loginRefused);
         client->SendIdentity();

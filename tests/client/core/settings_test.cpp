@@ -67,10 +67,12 @@ TEST_F(ClientSettingsTest, CorruptValuesTakeTheirDefaults)
         {"ServerPort", "Login", "abc", [](ClientSettings &s) { return QVariant(s.ServerPort()); }, 0},
         {"ServerPort", "Login", "99999", [](ClientSettings &s) { return QVariant(s.ServerPort()); }, 0},
         {"ProxyPort", "Login", "x1", [](ClientSettings &s) { return QVariant(s.ProxyPort()); }, 1080},
-        {"ProxyCategory", "Login", "9", [](ClientSettings &s) { return QVariant(int(s.ProxyCategory())); }, int(pcNone)},
+        {"ProxyCategory", "Login", "9", [](ClientSettings &s) { return QVariant(int(s.ProxyCategory())); },
+         int(pcNone)},
         {"MsgTime", "Login", "0", [](ClientSettings &s) { return QVariant(s.MsgTime()); }, 6},
         {"MsgTime", "Login", "zz", [](ClientSettings &s) { return QVariant(s.MsgTime()); }, 6},
-        {"AutoConnectInterval", "Login", "-5", [](ClientSettings &s) { return QVariant(s.AutoConnectInterval()); }, 180},
+        {"AutoConnectInterval", "Login", "-5", [](ClientSettings &s) { return QVariant(s.AutoConnectInterval()); },
+         180},
         {"Password", "Login", "zz12", [](ClientSettings &s) { return QVariant(s.Password()); }, QString()},
         {"AlphaBlendValue", "FormStore", "abc", [](ClientSettings &s) { return QVariant(s.AlphaBlendValue()); }, 100},
         {"Top", "FormStore", "x", [](ClientSettings &s) { return QVariant(s.Top()); }, 0},
@@ -136,7 +138,8 @@ TEST(ClientPathsPicture, TheUsersCopyLivesInThePicFolder)
     QTemporaryDir data;
     const ClientPaths paths = ClientPaths::under(data.path(), data.filePath(QStringLiteral("program")));
     ASSERT_TRUE(QDir().mkpath(paths.PicPath));
-    for (const QString &file : {paths.PicPath + QStringLiteral("/mine.png"), paths.ApplicationPath + QStringLiteral("root.png")}) {
+    for (const QString &file :
+         {paths.PicPath + QStringLiteral("/mine.png"), paths.ApplicationPath + QStringLiteral("root.png")}) {
         QFile picture(file);
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     }

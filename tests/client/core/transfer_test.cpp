@@ -107,9 +107,14 @@ TEST_F(FileTransferTest, AFailedDownloadKeepsTheOldFile)
 TEST(FileTransferNames, OnlyASafeBaseNameIsUsed)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"report.doc", "report.doc"},   {"../../etc/passwd", "passwd"}, {"C:\\tmp\\x.txt", "x.txt"},
-        {"..", ""},                     {"a\tb", ""},                   {"NUL", ""},
-        {"com1.txt", ""},               {"报告.xlsx", "报告.xlsx"},
+        {"report.doc", "report.doc"},
+        {"../../etc/passwd", "passwd"},
+        {"C:\\tmp\\x.txt", "x.txt"},
+        {"..", ""},
+        {"a\tb", ""},
+        {"NUL", ""},
+        {"com1.txt", ""},
+        {"报告.xlsx", "报告.xlsx"},
     };
     for (const auto &[offered, safe] : cases)
         EXPECT_EQ(FileTransfer::safeBaseName(QString::fromUtf8(offered)), QString::fromUtf8(safe)) << offered;

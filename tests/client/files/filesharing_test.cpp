@@ -50,8 +50,8 @@ protected:
         const Employee *me = ann->Me();
         ASSERT_NE(me, nullptr);
         QSignalSpy echoed(&ann.core(), &ClientCore::fileAdded);
-        ASSERT_TRUE(ann->sendAddFile(files::buildFileRecord(audience, ids, QString(), file, QStringLiteral("季度"), me->ID,
-                                                            me->Name.text(), QDateTime::currentDateTime())));
+        ASSERT_TRUE(ann->sendAddFile(files::buildFileRecord(audience, ids, QString(), file, QStringLiteral("季度"),
+                                                            me->ID, me->Name.text(), QDateTime::currentDateTime())));
         ASSERT_TRUE(processEventsUntil([&] { return !echoed.isEmpty(); }));
     }
 

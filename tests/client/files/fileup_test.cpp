@@ -18,7 +18,8 @@ struct FileListUploadWindow : testing::Test {
     {
         ClientCore::Options options;
         options.settingsPath = dir.filePath(QStringLiteral("Client.conf"));
-        options.paths = ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
+        options.paths =
+            ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
         options.configFolder = dir.filePath(QStringLiteral("config"));
         options.localAddress = QStringLiteral("127.0.0.1");
         core = std::make_unique<ClientCore>(options);

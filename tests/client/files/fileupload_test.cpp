@@ -35,7 +35,8 @@ TEST(FileListUploadRecord, PersonsCarryUserIdsAndNames)
 
 TEST(FileListUploadRecord, DepartmentsAndEverybody)
 {
-    const TCBFile d = files::buildFileRecord(files::Departments, {2}, QStringLiteral("销售部"), uploaded(), {}, 3, {}, kNow);
+    const TCBFile d =
+        files::buildFileRecord(files::Departments, {2}, QStringLiteral("销售部"), uploaded(), {}, 3, {}, kNow);
     EXPECT_EQ(d.Roles, 2);
     EXPECT_EQ(d.DeptIDs.text(), QStringLiteral(",2,"));
     EXPECT_EQ(d.DeptNames.text(), QStringLiteral("销售部"));
@@ -48,7 +49,8 @@ TEST(FileListUploadRecord, DepartmentsAndEverybody)
 
 TEST(FileListUploadRecord, RemarkIsCutToWholeCharactersWithin255Bytes)
 {
-    const TCBFile r = files::buildFileRecord(files::Everybody, {}, {}, uploaded(), QString(200, QChar(0x4E2D)), 3, {}, kNow);
+    const TCBFile r =
+        files::buildFileRecord(files::Everybody, {}, {}, uploaded(), QString(200, QChar(0x4E2D)), 3, {}, kNow);
     EXPECT_EQ(r.Remark.size(), 254);
     EXPECT_EQ(r.Remark.text(), QString(127, QChar(0x4E2D)));
 }
@@ -63,12 +65,8 @@ TEST(FileListUploadChecks, Table)
         int text;
     };
     const Case cases[] = {
-        {true, 3, {}, "a", 146},
-        {false, 1, {}, "a", 171},
-        {false, 2, {}, "a", 171},
-        {false, 3, {}, "a", 0},
-        {false, 1, {7}, "", 398},
-        {false, 1, {7}, "a", 0},
+        {true, 3, {}, "a", 146}, {false, 1, {}, "a", 171}, {false, 2, {}, "a", 171},
+        {false, 3, {}, "a", 0},  {false, 1, {7}, "", 398}, {false, 1, {7}, "a", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(files::checkFileUpload(c.transferring, c.typeId, c.ids, QString::fromLatin1(c.file)), c.text);

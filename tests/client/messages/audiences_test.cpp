@@ -26,14 +26,18 @@ struct AudienceCase {
 // ann writes a message as the message window does and sends it through the real session.
 bool sendAsWindow(CoreClient &sender, messages::MessageDraft draft)
 {
-    const QVector<TCBMsg> records = messages::messageRecords(draft, sender->Me()->Name.text(), QDateTime::currentDateTime());
+    const QVector<TCBMsg> records =
+        messages::messageRecords(draft, sender->Me()->Name.text(), QDateTime::currentDateTime());
     messages::SendQueue queue([&](int index) { return sender->sendMsg(records.at(index)); });
     QSignalSpy finished(&queue, &messages::SendQueue::finished);
     queue.start(int(records.size()), messages::pauseAfter(draft));
     return processEventsUntil([&] { return !finished.isEmpty(); });
 }
 
-void PrintTo(const AudienceCase &value, std::ostream *out) { *out << value.name; }
+void PrintTo(const AudienceCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
 
 class SendMsgAudiences : public testing::TestWithParam<AudienceCase>
 {
@@ -81,7 +85,8 @@ TEST_P(SendMsgAudiences, ReachesExactlyItsUsersAtTheirNextLogin)
 
     const QStringList everyone{QStringLiteral("boss"), QStringLiteral("ann"), QStringLiteral("ben")};
     ASSERT_TRUE(processEventsUntil([&] {
-        return std::all_of(c.reached.begin(), c.reached.end(), [&](const QString &code) { return storedFor(code) == 1; });
+        return std::all_of(c.reached.begin(), c.reached.end(),
+                           [&](const QString &code) { return storedFor(code) == 1; });
     }));
     for (const QString &code : everyone)
         EXPECT_EQ(storedFor(code), c.reached.contains(code) ? 1 : 0) << code.toStdString();

@@ -56,7 +56,8 @@ TEST(HistoryViewer, RendersSpecialCharactersAndLinks)
     const QString msgPath = dir.filePath("Msg");
     // "<", "&", quotes, a character GBK cannot hold (it arrives as '?') and one outside GB2312.
     const QString content = QStringLiteral("a<b & \"c\" 'd' 鎔");
-    ASSERT_TRUE(SaveMsg(msgPath, "dev1", 2, received(1, "张三", "周会<&>", content, "议程 1.doc", "20261213100000123m")));
+    ASSERT_TRUE(
+        SaveMsg(msgPath, "dev1", 2, received(1, "张三", "周会<&>", content, "议程 1.doc", "20261213100000123m")));
     ASSERT_TRUE(SaveMsg(msgPath, "dev1", 2, received(2, "系统", "计划", "x")));
     ASSERT_TRUE(installHistoryStylesheet(msgPath));
 

@@ -11,7 +11,11 @@ namespace {
 class GuiEnvironment : public testing::Environment
 {
 public:
-    GuiEnvironment(int &argc, char **argv) : m_argc(argc), m_argv(argv) {}
+    GuiEnvironment(int &argc, char **argv)
+        : m_argc(argc)
+        , m_argv(argv)
+    {
+    }
     void SetUp() override { m_app = std::make_unique<QGuiApplication>(m_argc, m_argv); }
     void TearDown() override { m_app.reset(); }
 

@@ -76,7 +76,7 @@ TEST(MessageReader, ReplyGoesToLoginNameThenUniqueDisplayName)
 {
     QVector<Employee> staff = testorg::employees();
     staff.append(testorg::user(6, 4, "zhang2", "张三")); // a second 张三 makes the display name ambiguous
-    staff.append(testorg::user(7, 4, "老板", "另一个"));  // a login name equal to someone's display name
+    staff.append(testorg::user(7, 4, "老板", "另一个")); // a login name equal to someone's display name
     struct Case {
         QString name;
         int id;

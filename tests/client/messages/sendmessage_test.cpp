@@ -30,12 +30,9 @@ TEST(SendMsgChecks, TitleAndRecipientsAreRequired)
         int text;
     };
     const Case cases[] = {
-        {draft(Persons, {2}, "张三", ""), 170},
-        {draft(Persons, {2}, "张三", " "), 0}, // one space is a title
-        {draft(Persons, {}, "", "主题"), 171},
-        {draft(Departments, {}, "", "主题"), 171},
-        {draft(Everybody, {}, "", "主题"), 0},
-        {draft(Everybody, {}, "", ""), 170},
+        {draft(Persons, {2}, "张三", ""), 170}, {draft(Persons, {2}, "张三", " "), 0}, // one space is a title
+        {draft(Persons, {}, "", "主题"), 171},  {draft(Departments, {}, "", "主题"), 171},
+        {draft(Everybody, {}, "", "主题"), 0},  {draft(Everybody, {}, "", ""), 170},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checkDraft(c.draft), c.text) << c.draft.typeId << " '" << c.draft.title.toStdString() << "'";
@@ -77,7 +74,7 @@ TEST(SendMsgRecords, TextsAreCutOnWholeCharacters)
     const QString content(128, QChar(0x4E2D));
     const QString title = QString(60, QChar(0x9898)); // 120 bytes
     MessageDraft d = draft(Persons, {1}, "x", title);
-    d.content = QStringLiteral("a") + content;        // 257 bytes
+    d.content = QStringLiteral("a") + content; // 257 bytes
     const TCBMsg record = messageRecords(d, QString(30, QChar(0x540D)), QDateTime::currentDateTime()).first();
     EXPECT_EQ(record.Content.size(), 255);
     EXPECT_EQ(record.Content.text(), QStringLiteral("a") + QString(127, QChar(0x4E2D)));
@@ -92,7 +89,8 @@ TEST(SendMsgQueue, SendsEveryRecordWithPausesAndStopsAtAFailure)
 {
     for (const int failAt : {-1, 0, 2}) {
         QVector<int> sent;
-        const QVector<TCBMsg> records = messageRecords(draft(Persons, {7, 8, 9}, "a", "t"), "s", QDateTime::currentDateTime());
+        const QVector<TCBMsg> records =
+            messageRecords(draft(Persons, {7, 8, 9}, "a", "t"), "s", QDateTime::currentDateTime());
         SendQueue queue([&](int index) {
             if (sent.size() == failAt)
                 return false;

@@ -46,13 +46,13 @@ TEST(SendMsgWindow, ChecksAndASendWhileDisconnectedKeepTheWindow)
     QVector<int> told;
     QObject::connect(&window, &TFSendMsg::told, [&](int n) { told.append(n); });
 
-    window.bsSendClick();                     // no title
+    window.bsSendClick(); // no title
     window.titleEdit()->setText(" ");
-    window.bsSendClick();                     // a one-space title passes, no recipient
+    window.bsSendClick(); // a one-space title passes, no recipient
     window.preset(SendMsgPreset{5, "回复周会"}); // dev2 (赵六)
-    window.bsSendClick();                     // not connected
+    window.bsSendClick(); // not connected
     window.chooseAudience(0);
-    window.bsSendClick();                     // everybody, still not connected
+    window.bsSendClick(); // everybody, still not connected
     EXPECT_EQ(told, (QVector<int>{170, 171, 158, 158}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.result(), 0);
@@ -91,7 +91,8 @@ TCBMsg queued(int id, int planId, const QString &from)
     m.Planid = planId;
     m.FromObj.set(from);
     m.Title.set(QStringLiteral("标题%1").arg(id));
-    m.Content.set(QStringLiteral("<b>粗</b><img src=\"http://127.0.0.1:9/x.png\"><a href=\"file:///etc/passwd\">x</a>"));
+    m.Content.set(
+        QStringLiteral("<b>粗</b><img src=\"http://127.0.0.1:9/x.png\"><a href=\"file:///etc/passwd\">x</a>"));
     return m;
 }
 
@@ -105,8 +106,13 @@ TEST(MessageReaderWindow, WalksTheQueueAndOffersReplyAndPlan)
     int replyTo = -1;
     QString replyTitle;
     int emptied = 0;
-    TFSysInfo reader(*client.core, {[&](int id, const QString &title) { replyTo = id; replyTitle = title; }, {},
-                                    [&] { ++emptied; }});
+    TFSysInfo reader(*client.core,
+                     {[&](int id, const QString &title) {
+                          replyTo = id;
+                          replyTitle = title;
+                      },
+                      {},
+                      [&] { ++emptied; }});
     reader.show(); // as the tray opens it
     EXPECT_EQ(reader.countBox()->title(), client.core->text(104) + "3" + client.core->text(105));
     EXPECT_FALSE(reader.planButton()->isVisibleTo(&reader));

@@ -47,10 +47,11 @@ struct ViewCase {
     int roleId;
     int typeId;
     QVector<int> departments; // tree order
-    QVector<int> users;       // tree order
+    QVector<int> users; // tree order
 };
 
-class RecipientPickerViews : public testing::TestWithParam<ViewCase> {};
+class RecipientPickerViews : public testing::TestWithParam<ViewCase>
+{};
 
 TEST_P(RecipientPickerViews, RightsAndTypeDecideWhatTheTreeShows)
 {
@@ -61,17 +62,15 @@ TEST_P(RecipientPickerViews, RightsAndTypeDecideWhatTheTreeShows)
     EXPECT_EQ(idsOf(tree, UserNode), c.users);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RecipientPickerViews,
-    testing::Values(ViewCase{3, 0, {1, 2, 3, 4}, {1, 2, 5, 3, 4}}, // users before sub-departments
-                    ViewCase{2, 0, {2, 3}, {2, 5, 3}},
-                    ViewCase{1, 0, {2}, {2, 5}},
-                    ViewCase{0, 1, {2}, {2, 5}},
-                    ViewCase{3, 3, {1, 2, 3, 4}, {}},
-                    ViewCase{2, 3, {2, 3}, {}}),
-    [](const testing::TestParamInfo<ViewCase> &info) {
-        return "role" + std::to_string(info.param.roleId) + "_type" + std::to_string(info.param.typeId);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, RecipientPickerViews,
+                         testing::Values(ViewCase{3, 0, {1, 2, 3, 4}, {1, 2, 5, 3, 4}}, // users before sub-departments
+                                         ViewCase{2, 0, {2, 3}, {2, 5, 3}}, ViewCase{1, 0, {2}, {2, 5}},
+                                         ViewCase{0, 1, {2}, {2, 5}}, ViewCase{3, 3, {1, 2, 3, 4}, {}},
+                                         ViewCase{2, 3, {2, 3}, {}}),
+                         [](const testing::TestParamInfo<ViewCase> &info) {
+                             return "role" + std::to_string(info.param.roleId) + "_type"
+                                 + std::to_string(info.param.typeId);
+                         });
 
 TEST(RecipientPicker, TreeNestsDepartmentsAndCollapsesParents)
 {

@@ -53,7 +53,8 @@ void PlanEditorWindow::sendToThree()
     EXPECT_FALSE(window.okButton()->isEnabled()) << "no second send while the first goes out";
     ASSERT_TRUE(closedWith(window));
 
-    ASSERT_TRUE(processEventsUntil([&] { return boards[Boss].size() == 1 && boards[Ann].size() == 1 && boards[Ben].size() == 1; }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return boards[Boss].size() == 1 && boards[Ann].size() == 1 && boards[Ben].size() == 1; }));
     for (int i : {Boss, Ann, Ben}) {
         EXPECT_EQ(boards[i][0].Title.text(), QStringLiteral("季度总结"));
         EXPECT_EQ(boards[i][0].ToID, i + 1);
@@ -61,7 +62,8 @@ void PlanEditorWindow::sendToThree()
         EXPECT_EQ(boards[i][0].FromID, 1);
     }
     // Notices go to those who did not write the plan themselves.
-    ASSERT_TRUE(processEventsUntil([&] { return !clients[Ann].received.isEmpty() && !clients[Ben].received.isEmpty(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return !clients[Ann].received.isEmpty() && !clients[Ben].received.isEmpty(); }));
     EXPECT_EQ(server->countRows(QStringLiteral("SELECT COUNT(*) FROM TPlan")), 3);
 }
 

@@ -26,8 +26,13 @@ QString text(int n)
 
 TEST(PlanQueryRecord, BoundsLieJustOutsideTheChosenDays)
 {
-    PlanQueryForm form{QDate(2010, 9, 1), QDate(2010, 9, 30), QStringLiteral(" ann "), QStringLiteral("周报 "),
-                       QStringLiteral("boss"), {}, kNoStatus};
+    PlanQueryForm form{QDate(2010, 9, 1),
+                       QDate(2010, 9, 30),
+                       QStringLiteral(" ann "),
+                       QStringLiteral("周报 "),
+                       QStringLiteral("boss"),
+                       {},
+                       kNoStatus};
     const TCBQuery query = queryRecord(form, 7);
     EXPECT_EQ(fromWireDate(query.BeginDate), at(2010, 8, 31, 23, 59, 59));
     EXPECT_EQ(fromWireDate(query.EndDate), at(2010, 10, 1, 0, 0, 0));
@@ -47,7 +52,8 @@ TEST(PlanQueryRecord, BoundsLieJustOutsideTheChosenDays)
 
 TEST(StatusStatisticsRecord, DatesOnlyWhenTicked)
 {
-    StatusQueryForm form{QDate(2010, 9, 1), QDate(2010, 9, 30), false, QStringLiteral(" Sales "), QStringLiteral("ann")};
+    StatusQueryForm form{QDate(2010, 9, 1), QDate(2010, 9, 30), false, QStringLiteral(" Sales "),
+                         QStringLiteral("ann")};
     const TCBQueryCon without = queryConRecord(form);
     EXPECT_EQ(without.BeginDate1, -1.0);
     EXPECT_EQ(without.typeID, 0);

@@ -54,7 +54,8 @@ protected:
         doing.CBPlan.Status = plans::InProgress;
         doing.CBPlan.TypeID = -2;
         ASSERT_TRUE(clients[Ann]->sendUpdatePlan(doing));
-        ASSERT_TRUE(processEventsUntil([&] { return planInfo(Boss, doing.CBPlan.id).CBPlan.Status == plans::InProgress; }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return planInfo(Boss, doing.CBPlan.id).CBPlan.Status == plans::InProgress; }));
     }
     using PlanDraft = plans::PlanDraft;
 };

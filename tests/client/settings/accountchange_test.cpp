@@ -73,15 +73,16 @@ TEST_F(AccountDialogServer, ChangedPasswordWorksAtTheNextLogin)
 // comes: the dialog gives up after its polls with text 145 and nothing is adopted. With the name
 // unchanged (a password-only change) the name alone must not pass for a confirmation.
 class RefusedAccountChange : public AccountDialogServer, public testing::WithParamInterface<bool>
-{
-};
+{};
 
 TEST_P(RefusedAccountChange, ShowsTheTimeoutAndKeepsNameAndPassword)
 {
-    ASSERT_TRUE(server->server().runSql([](DbContext &db) {
-        db.exec(QStringLiteral("CREATE TRIGGER refuse_user_change BEFORE UPDATE ON TUser "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    }).ok);
+    ASSERT_TRUE(server->server()
+                    .runSql([](DbContext &db) {
+                        db.exec(QStringLiteral("CREATE TRIGGER refuse_user_change BEFORE UPDATE ON TUser "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+                    })
+                    .ok);
     const QString before = ann->Me()->Name.text();
     TChangeNameAndPasswordForm form(context());
     form.show();
@@ -96,7 +97,8 @@ TEST_P(RefusedAccountChange, ShowsTheTimeoutAndKeepsNameAndPassword)
     EXPECT_EQ(ann->config().Password, QStringLiteral("ann-pw"));
     EXPECT_EQ(ann->settings().Password(), QStringLiteral("ann-pw"));
 
-    ASSERT_TRUE(server->server().runSql([](DbContext &db) { db.exec(QStringLiteral("DROP TRIGGER refuse_user_change")); }).ok);
+    ASSERT_TRUE(
+        server->server().runSql([](DbContext &db) { db.exec(QStringLiteral("DROP TRIGGER refuse_user_change")); }).ok);
     CoreClient again;
     again.useServer(server->port(), QStringLiteral("ann"), QStringLiteral("ann-pw"));
     EXPECT_TRUE(again.loginAndWait());

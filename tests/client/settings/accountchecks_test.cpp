@@ -11,16 +11,15 @@ TEST(LoginDialogChecks, Table)
         int port, text;
     };
     const Case cases[] = {
-        {"anna", "pw", "127.0.0.1", 12538, 0},
-        {"  ", "pw", "127.0.0.1", 12538, 112},
-        {"anna", " ", "127.0.0.1", 12538, 114},
-        {"anna", "pw", "", 12538, 116},
-        {"anna", "pw", "127.0.0.1", 0, 116},
-        {"", "", "", 0, 112},
+        {"anna", "pw", "127.0.0.1", 12538, 0},  {"  ", "pw", "127.0.0.1", 12538, 112},
+        {"anna", " ", "127.0.0.1", 12538, 114}, {"anna", "pw", "", 12538, 116},
+        {"anna", "pw", "127.0.0.1", 0, 116},    {"", "", "", 0, 112},
     };
     for (const Case &c : cases)
         EXPECT_EQ(settingsdialog::checkLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.password),
-                                             QString::fromUtf8(c.host), c.port), c.text) << c.user << c.password << c.host;
+                                             QString::fromUtf8(c.host), c.port),
+                  c.text)
+            << c.user << c.password << c.host;
 }
 
 TEST(AccountDialogChecks, Table)
@@ -41,7 +40,9 @@ TEST(AccountDialogChecks, Table)
     for (const Case &c : cases)
         EXPECT_EQ(settingsdialog::checkAccountChange(QString::fromUtf8(c.name), QString::fromUtf8(c.old),
                                                      QString::fromUtf8(c.fresh), QString::fromUtf8(c.confirm),
-                                                     QStringLiteral("pw")), c.text) << c.name << c.old << c.fresh << c.confirm;
+                                                     QStringLiteral("pw")),
+                  c.text)
+            << c.name << c.old << c.fresh << c.confirm;
 }
 
 struct AccountDialogWait : testing::Test {

@@ -24,14 +24,21 @@ struct DialogFixture : testing::Test {
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
         ClientCore::Options options;
         options.settingsPath = dir.filePath(QStringLiteral("Client.conf"));
-        options.paths = ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
+        options.paths =
+            ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
         options.configFolder = dir.filePath(QStringLiteral("config"));
         options.localAddress = QStringLiteral("127.0.0.1");
         core = std::make_unique<ClientCore>(options);
     }
 
-    DialogContext context() { return DialogContext{*core, [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); }}; }
-    QString login(const char *name) const { return core->settings().RegRead(QString::fromLatin1(name), QStringLiteral("Login")); }
+    DialogContext context()
+    {
+        return DialogContext{*core, [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); }};
+    }
+    QString login(const char *name) const
+    {
+        return core->settings().RegRead(QString::fromLatin1(name), QStringLiteral("Login"));
+    }
 
     // The text of the message box a dialog shows now; closes it.
     static QString takeMessage(QWidget *owner)
@@ -55,10 +62,13 @@ struct LoginDialog : DialogFixture {
     {
         core->settings().setHostName(QStringLiteral("127.0.0.1"));
         core->settings().setServerPort(1);
-        auto form = std::make_unique<TLoginForm>(context(), [this](std::function<void(bool)> done) {
-            ++settingsOpened;
-            settingsDone = std::move(done);
-        }, false);
+        auto form = std::make_unique<TLoginForm>(
+            context(),
+            [this](std::function<void(bool)> done) {
+                ++settingsOpened;
+                settingsDone = std::move(done);
+            },
+            false);
         form->show();
         return form;
     }

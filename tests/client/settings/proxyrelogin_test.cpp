@@ -18,9 +18,13 @@ struct ProxyKind {
     const char *portVariable;
 };
 
-void PrintTo(const ProxyKind &value, std::ostream *out) { *out << value.name; }
+void PrintTo(const ProxyKind &value, std::ostream *out)
+{
+    *out << value.name;
+}
 
-class SettingsDialogProxyRelogin : public testing::TestWithParam<ProxyKind> {};
+class SettingsDialogProxyRelogin : public testing::TestWithParam<ProxyKind>
+{};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SettingsDialogProxyRelogin,
                          testing::Values(ProxyKind{"HttpConnect", pcHTTP, "TARNLY_HTTP_PROXY_PORT"},

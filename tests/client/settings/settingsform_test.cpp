@@ -11,9 +11,13 @@ namespace {
 struct SettingsDialogStore : testing::Test {
     QTemporaryDir dir;
     ClientSettings settings{dir.filePath(QStringLiteral("Client.conf"))};
-    ClientPaths paths = ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
+    ClientPaths paths =
+        ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
 
-    QString login(const char *name) const { return settings.RegRead(QString::fromLatin1(name), QStringLiteral("Login")); }
+    QString login(const char *name) const
+    {
+        return settings.RegRead(QString::fromLatin1(name), QStringLiteral("Login"));
+    }
 };
 
 SettingsForm goodForm()
@@ -43,15 +47,54 @@ TEST(SettingsDialogChecks, EachFieldShowsItsTextInOrder)
         {"port 32767", [](SettingsForm &f) { f.serverPort = QStringLiteral("32767"); }, 0},
         {"port 1", [](SettingsForm &f) { f.serverPort = QStringLiteral("1"); }, 0},
         {"no proxy ignores its port", [](SettingsForm &f) { f.proxyPort = QStringLiteral("x"); }, 0},
-        {"proxy without address", [](SettingsForm &f) { f.proxyCategory = pcSocks5; f.proxyPort = QStringLiteral("1080"); }, 131},
-        {"proxy port text", [](SettingsForm &f) { f.proxyCategory = pcHTTP; f.proxyAddress = QStringLiteral("p"); f.proxyPort = QStringLiteral("x"); }, 133},
-        {"proxy port 0", [](SettingsForm &f) { f.proxyCategory = pcSocks4; f.proxyAddress = QStringLiteral("p"); f.proxyPort = QStringLiteral("0"); }, 132},
-        {"proxy port 40000", [](SettingsForm &f) { f.proxyCategory = pcSocks4A; f.proxyAddress = QStringLiteral("p"); f.proxyPort = QStringLiteral("40000"); }, 132},
-        {"proxy ok", [](SettingsForm &f) { f.proxyCategory = pcSocks5; f.proxyAddress = QStringLiteral("p"); f.proxyPort = QStringLiteral("1080"); }, 0},
+        {"proxy without address",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcSocks5;
+             f.proxyPort = QStringLiteral("1080");
+         },
+         131},
+        {"proxy port text",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcHTTP;
+             f.proxyAddress = QStringLiteral("p");
+             f.proxyPort = QStringLiteral("x");
+         },
+         133},
+        {"proxy port 0",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcSocks4;
+             f.proxyAddress = QStringLiteral("p");
+             f.proxyPort = QStringLiteral("0");
+         },
+         132},
+        {"proxy port 40000",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcSocks4A;
+             f.proxyAddress = QStringLiteral("p");
+             f.proxyPort = QStringLiteral("40000");
+         },
+         132},
+        {"proxy ok",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcSocks5;
+             f.proxyAddress = QStringLiteral("p");
+             f.proxyPort = QStringLiteral("1080");
+         },
+         0},
         {"interval text", [](SettingsForm &f) { f.autoConnectInterval = QStringLiteral("soon"); }, 135},
         {"interval 0", [](SettingsForm &f) { f.autoConnectInterval = QStringLiteral("0"); }, 134},
-        {"no reconnect lets a bad interval pass", [](SettingsForm &f) { f.autoConnectInterval = QStringLiteral("soon"); f.dontAutoConnect = true; }, 0},
-        {"server first", [](SettingsForm &f) { f.hostName.clear(); f.serverPort = QStringLiteral("x"); }, 128},
+        {"no reconnect lets a bad interval pass",
+         [](SettingsForm &f) {
+             f.autoConnectInterval = QStringLiteral("soon");
+             f.dontAutoConnect = true;
+         },
+         0},
+        {"server first",
+         [](SettingsForm &f) {
+             f.hostName.clear();
+             f.serverPort = QStringLiteral("x");
+         },
+         128},
     };
     for (const Case &c : cases) {
         SettingsForm form = goodForm();
@@ -143,10 +186,20 @@ TEST_F(SettingsDialogStore, ConnectionChangeDecidesTheNewLogin)
     };
     const Case cases[] = {
         {"same", [](SettingsForm &) {}, false},
-        {"alert time only", [](SettingsForm &f) { f.msgTime = 30; f.dontPlaySound = true; }, false},
+        {"alert time only",
+         [](SettingsForm &f) {
+             f.msgTime = 30;
+             f.dontPlaySound = true;
+         },
+         false},
         {"host", [](SettingsForm &f) { f.hostName = QStringLiteral("localhost"); }, true},
         {"port", [](SettingsForm &f) { f.serverPort = QStringLiteral("12539"); }, true},
-        {"proxy chosen", [](SettingsForm &f) { f.proxyCategory = pcSocks5; f.proxyAddress = QStringLiteral("127.0.0.1"); }, true},
+        {"proxy chosen",
+         [](SettingsForm &f) {
+             f.proxyCategory = pcSocks5;
+             f.proxyAddress = QStringLiteral("127.0.0.1");
+         },
+         true},
         {"proxy fields without a proxy", [](SettingsForm &f) { f.proxyAddress = QStringLiteral("127.0.0.2"); }, false},
     };
     for (const Case &c : cases) {

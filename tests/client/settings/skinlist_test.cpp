@@ -25,7 +25,8 @@ QByteArray readFile(const QString &path)
 
 struct SettingsDialogFiles : testing::Test {
     QTemporaryDir dir;
-    ClientPaths paths = ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
+    ClientPaths paths =
+        ClientPaths::under(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("program")));
 };
 
 TEST_F(SettingsDialogFiles, SkinsAreFoldersUserFirst)

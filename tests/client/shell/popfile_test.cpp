@@ -55,8 +55,10 @@ TEST(TrayMenu, EnablingLoggedInAndOut)
     EXPECT_FALSE(popFile.stateMenuAction()->isEnabled());
 
     popFile.ClientLogin(true);
-    EXPECT_EQ(enabledItems(popFile).join(QLatin1Char(' ')),
-              QStringLiteral("MConnectSet MDisconnect NS N18 N2 N14 N13 N16 N17 N3 N4 N77 cbPSV N11 N24 N7 MBorad N12 N1 N9 N10 MExit"));
+    EXPECT_EQ(
+        enabledItems(popFile).join(QLatin1Char(' ')),
+        QStringLiteral(
+            "MConnectSet MDisconnect NS N18 N2 N14 N13 N16 N17 N3 N4 N77 cbPSV N11 N24 N7 MBorad N12 N1 N9 N10 MExit"));
 
     popFile.ClientLogin(false); // without an own record nothing is sent in its name
     for (const char *name : {"N1", "N7", "N9", "N10", "N11", "N24"})
@@ -75,7 +77,10 @@ TEST(TrayMenu, OwnStateIsTicked)
     PopFile popFile;
     popFile.Language(texts::SimplifiedChinese);
     popFile.ClientLogin(true);
-    struct Case { const char *state; int ticked; };
+    struct Case {
+        const char *state;
+        int ticked;
+    };
     const Case cases[] = {{"Online", 1}, {"忙碌", 2}, {"参加会议", 7}, {"显示为脱机", 9}, {"看书", 8}, {"Stop", 0}};
     for (const Case &c : cases) {
         popFile.markStateItem(presence::checkedItemFor(QString::fromUtf8(c.state), texts::SimplifiedChinese) + 1);
@@ -90,9 +95,12 @@ TEST(TrayMenu, OwnStateIsTicked)
 TEST(TrayMenu, StateIconTable)
 {
     const int base = texts::SimplifiedChinese;
-    struct Case { const char *state; int icon; };
-    const Case cases[] = {{"Stop", 0}, {"显示为脱机", 4}, {"Online", 1}, {"忙碌", 3}, {"马上回来", 2}, {"离开", 2},
-                          {"接听电话", 3}, {"外出就餐", 2}, {"参加会议", 3}, {"看书", 2}};
+    struct Case {
+        const char *state;
+        int icon;
+    };
+    const Case cases[] = {{"Stop", 0}, {"显示为脱机", 4}, {"Online", 1},   {"忙碌", 3},     {"马上回来", 2},
+                          {"离开", 2}, {"接听电话", 3},   {"外出就餐", 2}, {"参加会议", 3}, {"看书", 2}};
     for (const Case &c : cases)
         EXPECT_EQ(presence::trayIconFor(QString::fromUtf8(c.state), base), c.icon) << c.state;
     for (int icon = 0; icon < 5; ++icon)

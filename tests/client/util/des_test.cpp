@@ -68,7 +68,8 @@ public:
         const bool ok = EVP_CipherInit_ex2(ctx, m_cipher, key, nullptr, encrypt ? 1 : 0, nullptr) == 1
             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1
             && EVP_CipherUpdate(ctx, outData, &written, reinterpret_cast<const unsigned char *>(data.data()),
-                                static_cast<int>(data.size())) == 1
+                                static_cast<int>(data.size()))
+                == 1
             && EVP_CipherFinal_ex(ctx, outData + written, &finalWritten) == 1;
         EVP_CIPHER_CTX_free(ctx);
         EXPECT_TRUE(ok);
@@ -98,7 +99,8 @@ struct KnownAnswer {
     const char *cipher;
 };
 
-class DesKnownAnswers : public testing::TestWithParam<KnownAnswer> {};
+class DesKnownAnswers : public testing::TestWithParam<KnownAnswer>
+{};
 
 TEST_P(DesKnownAnswers, EnciphersAndDeciphersThePublishedVector)
 {
@@ -110,16 +112,16 @@ TEST_P(DesKnownAnswers, EnciphersAndDeciphersThePublishedVector)
 
 // Validation vectors published for the standard (variable plaintext, variable key, and the
 // modes-of-operation example), plus the textbook key/plaintext pair.
-INSTANTIATE_TEST_SUITE_P(Published, DesKnownAnswers, testing::Values(
-    KnownAnswer{"0101010101010101", "8000000000000000", "95f8a5e5dd31d900"},
-    KnownAnswer{"0101010101010101", "4000000000000000", "dd7f121ca5015619"},
-    KnownAnswer{"0101010101010101", "0000000000000001", "166b40b44aba4bd6"},
-    KnownAnswer{"8001010101010101", "0000000000000000", "95a8d72813daa94d"},
-    KnownAnswer{"4001010101010101", "0000000000000000", "0eec1487dd8c26d5"},
-    KnownAnswer{"1001010101010101", "0000000000000000", "d3746294ca6a6cf3"},
-    KnownAnswer{"0123456789abcdef", "4e6f772069732074", "3fa40e8a984d4815"},
-    KnownAnswer{"0e329232ea6d0d73", "8787878787878787", "0000000000000000"},
-    KnownAnswer{"133457799bbcdff1", "0123456789abcdef", "85e813540f0ab405"}));
+INSTANTIATE_TEST_SUITE_P(Published, DesKnownAnswers,
+                         testing::Values(KnownAnswer{"0101010101010101", "8000000000000000", "95f8a5e5dd31d900"},
+                                         KnownAnswer{"0101010101010101", "4000000000000000", "dd7f121ca5015619"},
+                                         KnownAnswer{"0101010101010101", "0000000000000001", "166b40b44aba4bd6"},
+                                         KnownAnswer{"8001010101010101", "0000000000000000", "95a8d72813daa94d"},
+                                         KnownAnswer{"4001010101010101", "0000000000000000", "0eec1487dd8c26d5"},
+                                         KnownAnswer{"1001010101010101", "0000000000000000", "d3746294ca6a6cf3"},
+                                         KnownAnswer{"0123456789abcdef", "4e6f772069732074", "3fa40e8a984d4815"},
+                                         KnownAnswer{"0e329232ea6d0d73", "8787878787878787", "0000000000000000"},
+                                         KnownAnswer{"133457799bbcdff1", "0123456789abcdef", "85e813540f0ab405"}));
 
 TEST(DesAgainstOpenSsl, BlocksAgreeOnRandomKeysAndBlocks)
 {
@@ -188,8 +190,13 @@ TEST(DesStrings, LengthIsRoundedUpToWholeBlocks)
 TEST(DesStrings, RoundTripKeepsEveryTextThatDoesNotEndInNul)
 {
     const QByteArray texts[] = {
-        "a", "password", "password1", QByteArray("a\0b", 3), QByteArray("\0\0x", 3),
-        QByteArray("\xC4\xE3\xBA\xC3", 4), QByteArray(200, '\xFF'),
+        "a",
+        "password",
+        "password1",
+        QByteArray("a\0b", 3),
+        QByteArray("\0\0x", 3),
+        QByteArray("\xC4\xE3\xBA\xC3", 4),
+        QByteArray(200, '\xFF'),
     };
     for (const QByteArray &text : texts) {
         const QByteArray hex = des::EncryStrHex(text, des::DefaultDESKEY);

@@ -4,7 +4,7 @@
 #include <QDeadlineTimer>
 
 // Runs the event loop until done() holds or a generous limit passes; returns done().
-template<typename Condition>
+template <typename Condition>
 bool processEventsUntil(Condition done, int limitMs = 10000)
 {
     const QDeadlineTimer deadline(limitMs);

@@ -19,22 +19,19 @@ QByteArray member(const QString &workbook, const QString &name)
     return unzip.readAllStandardOutput();
 }
 
-struct Font
-{
+struct Font {
     QString name;
     double size = 0;
     bool bold = false;
 };
 
-struct CellStyle
-{
+struct CellStyle {
     Font font;
     bool bordered = false;
     QString horizontal;
 };
 
-struct Cell
-{
+struct Cell {
     QString text;
     CellStyle style;
 };
@@ -90,7 +87,9 @@ private:
             else if (section == u"borders" && attrs.hasAttribute(QLatin1String("style")))
                 borders.last() = true;
             else if (section == u"cellXfs" && name == u"xf")
-                m_styles << CellStyle{fonts.value(attrs.value(QLatin1String("fontId")).toInt()), borders.value(attrs.value(QLatin1String("borderId")).toInt()), {}};
+                m_styles << CellStyle{fonts.value(attrs.value(QLatin1String("fontId")).toInt()),
+                                      borders.value(attrs.value(QLatin1String("borderId")).toInt()),
+                                      {}};
             else if (section == u"cellXfs" && name == u"alignment")
                 m_styles.last().horizontal = attrs.value(QLatin1String("horizontal")).toString();
         }
@@ -121,7 +120,8 @@ private:
 
 TEST(ExcelExport, ColumnLettersRunFromAToBZ)
 {
-    const QList<std::pair<int, QString>> cases = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {77, "BZ"}, {78, ""}};
+    const QList<std::pair<int, QString>> cases = {{0, "A"},   {25, "Z"},  {26, "AA"}, {51, "AZ"},
+                                                  {52, "BA"}, {77, "BZ"}, {78, ""}};
     for (const auto &[k, letters] : cases)
         EXPECT_EQ(HRang(k), letters) << k;
 }
@@ -130,14 +130,14 @@ TEST(ExcelExport, ThreeColumnsAndTwoRowsFillA2ToC4AsLaidOut)
 {
     QTemporaryDir dir;
     QString openedPath;
-    const ExportOutcome outcome = CopyDbDataToExcel(
-        {QStringLiteral("日期"), QStringLiteral("标题"), QStringLiteral("状态")},
-        {{QStringLiteral("2026-05-04"), QStringLiteral("周报"), QStringLiteral("待办")},
-         {QStringLiteral("2026-05-05"), QStringLiteral("月度计划汇总"), QStringLiteral("办完")}},
-        QStringLiteral("任务查询"), dir.path(), [&](const QString &path) {
-            openedPath = path;
-            return true;
-        });
+    const ExportOutcome outcome =
+        CopyDbDataToExcel({QStringLiteral("日期"), QStringLiteral("标题"), QStringLiteral("状态")},
+                          {{QStringLiteral("2026-05-04"), QStringLiteral("周报"), QStringLiteral("待办")},
+                           {QStringLiteral("2026-05-05"), QStringLiteral("月度计划汇总"), QStringLiteral("办完")}},
+                          QStringLiteral("任务查询"), dir.path(), [&](const QString &path) {
+                              openedPath = path;
+                              return true;
+                          });
 
     ASSERT_FALSE(outcome.path.isEmpty());
     EXPECT_TRUE(outcome.opened);
@@ -149,8 +149,8 @@ TEST(ExcelExport, ThreeColumnsAndTwoRowsFillA2ToC4AsLaidOut)
     EXPECT_EQ(book.cells.value("B1").style.font.size, 12);
 
     const QHash<QString, QString> expected = {
-        {"A2", QStringLiteral("日期")},       {"B2", QStringLiteral("标题")}, {"C2", QStringLiteral("状态")},
-        {"A3", QStringLiteral("2026-05-04")}, {"B3", QStringLiteral("周报")}, {"C3", QStringLiteral("待办")},
+        {"A2", QStringLiteral("日期")},       {"B2", QStringLiteral("标题")},         {"C2", QStringLiteral("状态")},
+        {"A3", QStringLiteral("2026-05-04")}, {"B3", QStringLiteral("周报")},         {"C3", QStringLiteral("待办")},
         {"A4", QStringLiteral("2026-05-05")}, {"B4", QStringLiteral("月度计划汇总")}, {"C4", QStringLiteral("办完")},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it) {

@@ -54,12 +54,13 @@ TEST(FontText, MarkersInTheirOrder)
 struct MalformedCase {
     const char *text;
     bool withColor;
-    const char *family;  // what the font holds afterwards
+    const char *family; // what the font holds afterwards
     int pointSize;
-    bool italic;         // the base font's style survives when reading stops before the markers
+    bool italic; // the base font's style survives when reading stops before the markers
 };
 
-class MalformedFontText : public testing::TestWithParam<MalformedCase> {};
+class MalformedFontText : public testing::TestWithParam<MalformedCase>
+{};
 
 TEST_P(MalformedFontText, StopsSilentlyKeepingWhatWasRead)
 {
@@ -74,22 +75,26 @@ TEST_P(MalformedFontText, StopsSilentlyKeepingWhatWasRead)
     EXPECT_EQ(color, QColor(1, 2, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MalformedFontText, testing::Values(
-    MalformedCase{"", false, "Base", 5, true},
-    MalformedCase{"\"Arial\"", false, "Base", 5, true},
-    MalformedCase{"\"\", 9, [~]", false, "Base", 5, true},
-    MalformedCase{"\"Arial\", x, [~]", false, "Arial", 5, true},
-    MalformedCase{"\"Arial\", 12", false, "Arial", 5, true},
-    MalformedCase{"\"Arial\", 12, [~]", true, "Arial", 12, true},
-    MalformedCase{"\"Arial\", 12, [~], [noColour]", true, "Arial", 12, true}));
+INSTANTIATE_TEST_SUITE_P(Texts, MalformedFontText,
+                         testing::Values(MalformedCase{"", false, "Base", 5, true},
+                                         MalformedCase{"\"Arial\"", false, "Base", 5, true},
+                                         MalformedCase{"\"\", 9, [~]", false, "Base", 5, true},
+                                         MalformedCase{"\"Arial\", x, [~]", false, "Arial", 5, true},
+                                         MalformedCase{"\"Arial\", 12", false, "Arial", 5, true},
+                                         MalformedCase{"\"Arial\", 12, [~]", true, "Arial", 12, true},
+                                         MalformedCase{"\"Arial\", 12, [~], [noColour]", true, "Arial", 12, true}));
 
 TEST(ColorText, WritesStandardNamesOrDollarHex)
 {
     const std::pair<QColor, const char *> cases[] = {
-        {QColor(0, 0, 0), "clBlack"},          {QColor(0, 0, 255), "clBlue"},
-        {QColor(255, 0, 0), "clRed"},          {QColor(255, 255, 255), "clWhite"},
-        {QColor(0x80, 0x80, 0x80), "clGray"},  {QColor(0xC0, 0xDC, 0xC0), "clMoneyGreen"},
-        {QColor(0x40, 0x80, 0xFF), "$00FF8040"}, {QColor(0, 0, 1), "$00010000"},
+        {QColor(0, 0, 0), "clBlack"},
+        {QColor(0, 0, 255), "clBlue"},
+        {QColor(255, 0, 0), "clRed"},
+        {QColor(255, 255, 255), "clWhite"},
+        {QColor(0x80, 0x80, 0x80), "clGray"},
+        {QColor(0xC0, 0xDC, 0xC0), "clMoneyGreen"},
+        {QColor(0x40, 0x80, 0xFF), "$00FF8040"},
+        {QColor(0, 0, 1), "$00010000"},
     };
     for (const auto &[color, text] : cases) {
         EXPECT_EQ(util::colorToText(color), QString::fromLatin1(text));

@@ -30,7 +30,8 @@ QStringList links(const QByteArray &html)
     QStringList found;
     static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     for (const QRegularExpressionMatch &match : href.globalMatch(QString::fromUtf8(html)))
-        found << QUrl::fromPercentEncoding(match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")).toUtf8());
+        found << QUrl::fromPercentEncoding(
+            match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")).toUtf8());
     return found;
 }
 
@@ -55,11 +56,12 @@ TEST(HistoryStylesheet, RendersReplyLinksForEveryMessageAndDownloadLinksForAttac
     ASSERT_EQ(xsltproc.exitCode(), 0) << xsltproc.readAllStandardError().toStdString();
     const QByteArray html = xsltproc.readAllStandardOutput();
 
-    EXPECT_EQ(links(html), (QStringList{
-                               QStringLiteral("reply:userid=张三title=周报"),
-                               QStringLiteral("reply:userid=wangtitle=plan & notes"),
-                               QStringLiteral("download:lid=20260504090807123mfid=计划.xls"),
-                           }));
+    EXPECT_EQ(links(html),
+              (QStringList{
+                  QStringLiteral("reply:userid=张三title=周报"),
+                  QStringLiteral("reply:userid=wangtitle=plan & notes"),
+                  QStringLiteral("download:lid=20260504090807123mfid=计划.xls"),
+              }));
     EXPECT_TRUE(QString::fromUtf8(html).contains(QStringLiteral("内容 2")));
 }
 

@@ -19,7 +19,8 @@ struct SubStrCase {
     QString expected;
 };
 
-class SubStrCut : public testing::TestWithParam<SubStrCase> {};
+class SubStrCut : public testing::TestWithParam<SubStrCase>
+{};
 
 TEST_P(SubStrCut, KeepsTheTailInGbkBytes)
 {
@@ -28,14 +29,16 @@ TEST_P(SubStrCut, KeepsTheTailInGbkBytes)
 
 const QString fortyBytes = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCD");
 
-INSTANTIATE_TEST_SUITE_P(Names, SubStrCut, testing::Values(
-    SubStrCase{fortyBytes, 30, QStringLiteral("pqrstuvwxyzABCD")},
-    SubStrCase{fortyBytes.left(29), 30, fortyBytes.left(29)},
-    SubStrCase{fortyBytes.left(30), 30, QStringLiteral("fghijklmnopqrst")},
-    SubStrCase{QString(20, u'中'), 30, QString(7, u'中')},
-    SubStrCase{QStringLiteral("abc") + QString(10, u'中') + QStringLiteral("defghijk"), 30,
-               QStringLiteral("中中中defghijk")},
-    SubStrCase{QStringLiteral("a") + QString(14, u'中') + QStringLiteral("b"), 30, QString(7, u'中') + QStringLiteral("b")}));
+INSTANTIATE_TEST_SUITE_P(Names, SubStrCut,
+                         testing::Values(SubStrCase{fortyBytes, 30, QStringLiteral("pqrstuvwxyzABCD")},
+                                         SubStrCase{fortyBytes.left(29), 30, fortyBytes.left(29)},
+                                         SubStrCase{fortyBytes.left(30), 30, QStringLiteral("fghijklmnopqrst")},
+                                         SubStrCase{QString(20, u'中'), 30, QString(7, u'中')},
+                                         SubStrCase{QStringLiteral("abc") + QString(10, u'中')
+                                                        + QStringLiteral("defghijk"),
+                                                    30, QStringLiteral("中中中defghijk")},
+                                         SubStrCase{QStringLiteral("a") + QString(14, u'中') + QStringLiteral("b"), 30,
+                                                    QString(7, u'中') + QStringLiteral("b")}));
 
 TEST(SubStr, ResultNeverExceedsHalfTheLimit)
 {

@@ -68,7 +68,8 @@ std::string describe(const std::vector<DayRange> &ranges)
 {
     std::string text;
     for (const DayRange &range : ranges)
-        text += range.first.toString(Qt::ISODate).toStdString() + ".." + range.last.toString(Qt::ISODate).toStdString() + "\n";
+        text += range.first.toString(Qt::ISODate).toStdString() + ".." + range.last.toString(Qt::ISODate).toStdString()
+            + "\n";
     return text;
 }
 
@@ -84,20 +85,13 @@ TEST(LunarAgainstIcu, EqualOnEveryDayFrom1901To2100ExceptTheKnownTableDifference
     // A month that the table begins one day away from ICU's astronomical new moon (30 days),
     // or a leap month that the table places one month away from ICU's (59 days).
     const std::vector<DayRange> expectedDifferences = {
-        {QDate(1906, 4, 23), QDate(1906, 5, 22)},
-        {QDate(1914, 11, 17), QDate(1914, 12, 16)},
-        {QDate(1917, 3, 23), QDate(1917, 5, 20)},
-        {QDate(1922, 6, 25), QDate(1922, 8, 22)},
-        {QDate(1954, 2, 3), QDate(1954, 3, 4)},
-        {QDate(1955, 2, 22), QDate(1955, 3, 23)},
-        {QDate(1987, 7, 26), QDate(1987, 9, 22)},
-        {QDate(1999, 1, 17), QDate(1999, 2, 15)},
-        {QDate(2012, 8, 17), QDate(2012, 9, 15)},
-        {QDate(2018, 11, 7), QDate(2018, 12, 6)},
-        {QDate(2027, 2, 6), QDate(2027, 3, 7)},
-        {QDate(2030, 2, 2), QDate(2030, 3, 3)},
-        {QDate(2070, 3, 12), QDate(2070, 4, 10)},
-        {QDate(2089, 9, 4), QDate(2089, 10, 3)},
+        {QDate(1906, 4, 23), QDate(1906, 5, 22)}, {QDate(1914, 11, 17), QDate(1914, 12, 16)},
+        {QDate(1917, 3, 23), QDate(1917, 5, 20)}, {QDate(1922, 6, 25), QDate(1922, 8, 22)},
+        {QDate(1954, 2, 3), QDate(1954, 3, 4)},   {QDate(1955, 2, 22), QDate(1955, 3, 23)},
+        {QDate(1987, 7, 26), QDate(1987, 9, 22)}, {QDate(1999, 1, 17), QDate(1999, 2, 15)},
+        {QDate(2012, 8, 17), QDate(2012, 9, 15)}, {QDate(2018, 11, 7), QDate(2018, 12, 6)},
+        {QDate(2027, 2, 6), QDate(2027, 3, 7)},   {QDate(2030, 2, 2), QDate(2030, 3, 3)},
+        {QDate(2070, 3, 12), QDate(2070, 4, 10)}, {QDate(2089, 9, 4), QDate(2089, 10, 3)},
         {QDate(2097, 8, 7), QDate(2097, 9, 5)},
     };
 

@@ -25,23 +25,24 @@ struct LunarCase {
     TCBYMd expected;
 };
 
-class LunarConversion : public testing::TestWithParam<LunarCase> {};
+class LunarConversion : public testing::TestWithParam<LunarCase>
+{};
 
 TEST_P(LunarConversion, GivesTheTableDate)
 {
     EXPECT_EQ(lunar::Lunar(GetParam().date), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, LunarConversion, testing::Values(
-    LunarCase{QDate(1900, 1, 31), {1900, 1, 1, false}},
-    LunarCase{QDate(1900, 1, 30), {}},
-    LunarCase{QDate(2100, 12, 31), {2100, 12, 1, false}},
-    LunarCase{QDate(2101, 1, 1), {}},
-    LunarCase{QDate(2023, 3, 21), {2023, 2, 30, false}},
-    LunarCase{QDate(2023, 3, 22), {2023, 2, 1, true}},
-    LunarCase{QDate(2024, 2, 9), {2023, 12, 30, false}},
-    LunarCase{QDate(2024, 2, 10), {2024, 1, 1, false}},
-    LunarCase{QDate(2100, 2, 9), {2100, 1, 1, false}}));
+INSTANTIATE_TEST_SUITE_P(Edges, LunarConversion,
+                         testing::Values(LunarCase{QDate(1900, 1, 31), {1900, 1, 1, false}},
+                                         LunarCase{QDate(1900, 1, 30), {}},
+                                         LunarCase{QDate(2100, 12, 31), {2100, 12, 1, false}},
+                                         LunarCase{QDate(2101, 1, 1), {}},
+                                         LunarCase{QDate(2023, 3, 21), {2023, 2, 30, false}},
+                                         LunarCase{QDate(2023, 3, 22), {2023, 2, 1, true}},
+                                         LunarCase{QDate(2024, 2, 9), {2023, 12, 30, false}},
+                                         LunarCase{QDate(2024, 2, 10), {2024, 1, 1, false}},
+                                         LunarCase{QDate(2100, 2, 9), {2100, 1, 1, false}}));
 
 TEST(Lunar, TimeOfDayIsIgnored)
 {
@@ -108,8 +109,8 @@ TEST(LunarTexts, Cyclical)
 TEST(LunarTexts, FormatLunarDay)
 {
     const std::pair<int, const char16_t *> cases[] = {
-        {1, u"初一"}, {5, u"初五"}, {10, u"初十"}, {11, u"十一"}, {15, u"十五"}, {19, u"十九"},
-        {20, u"二十"}, {21, u"廿一"}, {29, u"廿九"}, {30, u"三十"}, {0, u""}, {31, u""}, {-1, u""},
+        {1, u"初一"},  {5, u"初五"},  {10, u"初十"}, {11, u"十一"}, {15, u"十五"}, {19, u"十九"}, {20, u"二十"},
+        {21, u"廿一"}, {29, u"廿九"}, {30, u"三十"}, {0, u""},      {31, u""},     {-1, u""},
     };
     for (const auto &[day, text] : cases)
         EXPECT_EQ(lunar::FormatLunarDay(day), QString::fromUtf16(text)) << day;
@@ -125,9 +126,9 @@ TEST(LunarTexts, MonthNames)
 
 TEST(LunarTexts, MonthFirstDayCountsFromSunday)
 {
-    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 9, 30)), 1);  // 2024-09-01 is a Sunday
-    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 2, 15)), 5);  // Thursday
-    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 6, 1)), 7);   // Saturday
+    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 9, 30)), 1); // 2024-09-01 is a Sunday
+    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 2, 15)), 5); // Thursday
+    EXPECT_EQ(lunar::GetMonthFirstDay(QDate(2024, 6, 1)), 7); // Saturday
 }
 
 TEST(LunarTexts, EveryStoredTextFitsItsByteCapacity)
@@ -172,19 +173,18 @@ struct TermCase {
     const char16_t *term;
 };
 
-class SolarTerms : public testing::TestWithParam<TermCase> {};
+class SolarTerms : public testing::TestWithParam<TermCase>
+{};
 
 TEST_P(SolarTerms, GetJQ)
 {
     EXPECT_EQ(lunar::GetJQ(GetParam().date), QString::fromUtf16(GetParam().term));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, SolarTerms, testing::Values(
-    TermCase{QDate(2024, 2, 4), u"立春"},
-    TermCase{QDate(2024, 12, 21), u"冬至"},
-    TermCase{QDate(2024, 2, 5), u""},
-    TermCase{QDate(2024, 1, 6), u"小寒"},
-    TermCase{QDate(2024, 6, 21), u"夏至"}));
+INSTANTIATE_TEST_SUITE_P(Dates, SolarTerms,
+                         testing::Values(TermCase{QDate(2024, 2, 4), u"立春"}, TermCase{QDate(2024, 12, 21), u"冬至"},
+                                         TermCase{QDate(2024, 2, 5), u""}, TermCase{QDate(2024, 1, 6), u"小寒"},
+                                         TermCase{QDate(2024, 6, 21), u"夏至"}));
 
 TEST(SolarTerms, EachTermFallsInTheMonthOfItsPair)
 {
@@ -207,21 +207,22 @@ struct FestivalCase {
     const char16_t *text;
 };
 
-class GregorianFestivals : public testing::TestWithParam<FestivalCase> {};
+class GregorianFestivals : public testing::TestWithParam<FestivalCase>
+{};
 
 TEST_P(GregorianFestivals, GetsFtvGivesTheLastMatchingEntry)
 {
     EXPECT_EQ(lunar::GetsFtv(GetParam().date), QString::fromUtf16(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, GregorianFestivals, testing::Values(
-    FestivalCase{QDate(2024, 1, 1), u"*新年元旦"},
-    FestivalCase{QDate(2024, 3, 21), u" 世界儿歌日"},
-    FestivalCase{QDate(2024, 10, 1), u" 国际音乐日"},
-    FestivalCase{QDate(2024, 10, 8), u" 世界视觉日"},
-    FestivalCase{QDate(2024, 3, 12), u" 植树节 Dovren逝世纪念日"},
-    FestivalCase{QDate(2024, 12, 13), u" 南京大屠杀(1937年)纪念日！！"},
-    FestivalCase{QDate(2024, 1, 2), u""}));
+INSTANTIATE_TEST_SUITE_P(Dates, GregorianFestivals,
+                         testing::Values(FestivalCase{QDate(2024, 1, 1), u"*新年元旦"},
+                                         FestivalCase{QDate(2024, 3, 21), u" 世界儿歌日"},
+                                         FestivalCase{QDate(2024, 10, 1), u" 国际音乐日"},
+                                         FestivalCase{QDate(2024, 10, 8), u" 世界视觉日"},
+                                         FestivalCase{QDate(2024, 3, 12), u" 植树节 Dovren逝世纪念日"},
+                                         FestivalCase{QDate(2024, 12, 13), u" 南京大屠杀(1937年)纪念日！！"},
+                                         FestivalCase{QDate(2024, 1, 2), u""}));
 
 TEST(LunarFestivals, GetlFtv)
 {

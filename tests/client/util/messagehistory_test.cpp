@@ -135,7 +135,8 @@ TEST_F(MessageHistoryTest, FirstMessageCreatesFolderAndFileWithLogAttributes)
     const QList<xmlNode *> elements = children(m);
     EXPECT_EQ(friendlyName(elements[0]), QStringLiteral("张三"));
     EXPECT_EQ(friendlyName(elements[1]), QStringLiteral("周报"));
-    EXPECT_EQ(attr(elements[2], "Style"), QStringLiteral("font-family:宋体;color:#000000;font-size:9pt;text-decoration:"));
+    EXPECT_EQ(attr(elements[2], "Style"),
+              QStringLiteral("font-family:宋体;color:#000000;font-size:9pt;text-decoration:"));
     EXPECT_EQ(content(elements[2]), QStringLiteral("你好"));
     EXPECT_EQ(friendlyName(elements[3]), QStringLiteral("报告.doc"));
     EXPECT_EQ(friendlyName(elements[4]), QStringLiteral("20260504090807123m"));
@@ -149,8 +150,7 @@ TEST_F(MessageHistoryTest, AngleBracketsAreWrittenAsEntities)
 
 TEST_F(MessageHistoryTest, AwkwardTextsKeepTheFileWellFormedAndReadBack)
 {
-    struct Case
-    {
+    struct Case {
         QString written;
         QString readBack;
     };
@@ -163,7 +163,8 @@ TEST_F(MessageHistoryTest, AwkwardTextsKeepTheFileWellFormedAndReadBack)
         {QStringLiteral("smile 😀 ok"), QStringLiteral("smile 😀 ok")},
         {QStringLiteral("GBK only: € 鎔 丂"), QStringLiteral("GBK only: € 鎔 丂")},
         {QStringLiteral("dashes ― and dots ・"), QStringLiteral("dashes ― and dots ・")},
-        {QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xFFFE), QStringLiteral("lone  and ")},
+        {QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xFFFE),
+         QStringLiteral("lone  and ")},
         {QStringLiteral("]]> <![CDATA[ --> &amp;"), QStringLiteral("]]> <![CDATA[ --> &amp;")},
     };
     for (qsizetype i = 0; i < cases.size(); ++i) {

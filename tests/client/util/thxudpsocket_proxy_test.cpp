@@ -111,14 +111,14 @@ TEST(ThxUDPSocketScriptedProxy, RelayAtAnyAddressMeansTheProxysOwnAddress)
     EXPECT_EQ(relayTarget.nextDatagram(), hex("00000001") + hex("7f000009") + hex("1234") + QByteArray("ping"));
 
     const quint16 localPort = htons(quint16(socket.Port()));
-    EXPECT_EQ(relaying.requests().value(1), hex("05030001") + hex("00000000") + QByteArray(reinterpret_cast<const char *>(&localPort), 2));
+    EXPECT_EQ(relaying.requests().value(1),
+              hex("05030001") + hex("00000000") + QByteArray(reinterpret_cast<const char *>(&localPort), 2));
 }
 
 // A real SOCKS5 server (dante) relaying to a receiver on loopback.
 
 class ThxUDPSocketDante : public testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(ThxUDPSocketDante, DatagramArrivesThroughTheRelayWithItsPayload)
 {
@@ -130,7 +130,8 @@ TEST_P(ThxUDPSocketDante, DatagramArrivesThroughTheRelayWithItsPayload)
     QUdpSocket receiver;
     ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
     ThxUDPSocket socket;
-    socket.setProxyInfo(withUser ? proxyAt(port, qEnvironmentVariable("TARNLY_SOCKS5_USER"), qEnvironmentVariable("TARNLY_SOCKS5_PASSWORD"))
+    socket.setProxyInfo(withUser ? proxyAt(port, qEnvironmentVariable("TARNLY_SOCKS5_USER"),
+                                           qEnvironmentVariable("TARNLY_SOCKS5_PASSWORD"))
                                  : proxyAt(port));
     ASSERT_EQ(activationError(socket), QString());
 
@@ -145,7 +146,9 @@ TEST_P(ThxUDPSocketDante, DatagramArrivesThroughTheRelayWithItsPayload)
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutUser, ThxUDPSocketDante, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "UserPassword" : "NoAuthentication"; });
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "UserPassword" : "NoAuthentication";
+                         });
 
 TEST(ThxUDPSocketDanteRefusal, WrongPasswordFailsAuthentication)
 {

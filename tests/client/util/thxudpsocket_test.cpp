@@ -27,7 +27,10 @@ public:
         return data;
     }
 
-    void send(const QByteArray &data, int port) { m_socket.writeDatagram(data, QHostAddress::LocalHost, quint16(port)); }
+    void send(const QByteArray &data, int port)
+    {
+        m_socket.writeDatagram(data, QHostAddress::LocalHost, quint16(port));
+    }
 
 private:
     QUdpSocket m_socket;
@@ -71,7 +74,8 @@ TEST(ThxUDPSocket, RejectsAnAddressThatIsNotDottedIPv4)
     ThxUDPSocket socket;
     socket.SetActive(true);
     for (const QString &address : {QStringLiteral("abc"), QStringLiteral("localhost"), QStringLiteral("1.2.3.256")})
-        EXPECT_EQ(messageOf([&] { socket.SendBuf(QByteArray("x"), address, 9); }), QStringLiteral("无效的远程主机地址!"));
+        EXPECT_EQ(messageOf([&] { socket.SendBuf(QByteArray("x"), address, 9); }),
+                  QStringLiteral("无效的远程主机地址!"));
 }
 
 TEST(ThxUDPSocket, AnnouncesEachDatagramWithItsSenderOnTheOwnersThread)

@@ -11,7 +11,9 @@ namespace {
 
 void seed(DbContext &db)
 {
-    const auto insert = [&db](const char *statement, const QVariantList &values) { db.exec(QString::fromLatin1(statement), values); };
+    const auto insert = [&db](const char *statement, const QVariantList &values) {
+        db.exec(QString::fromLatin1(statement), values);
+    };
     const char *dept = "INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)";
     insert(dept, {1, 0, QStringLiteral("总部"), 1});
     insert(dept, {2, 1, QStringLiteral("开发"), 2});
@@ -26,10 +28,11 @@ void seed(DbContext &db)
     const char *codes[] = {"boss", "dev", "qa", "sales"};
     const int jobs[] = {1, 2, 2, 0};
     for (int id = 1; id <= 4; ++id) {
-        insert("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition,Lang) "
-               "VALUES (?,?,?,?,?,?,1,1,1,0,?,20000)",
-               {id, id, QString::fromLatin1(codes[id - 1]).toUpper(), QString::fromLatin1(codes[id - 1]),
-                passwords::hash(QStringLiteral("pw%1").arg(id)), jobs[id - 1], id});
+        insert(
+            "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition,Lang) "
+            "VALUES (?,?,?,?,?,?,1,1,1,0,?,20000)",
+            {id, id, QString::fromLatin1(codes[id - 1]).toUpper(), QString::fromLatin1(codes[id - 1]),
+             passwords::hash(QStringLiteral("pw%1").arg(id)), jobs[id - 1], id});
         const int next = id % 4 + 1;
         insert("INSERT INTO TMsg (toObj,fromObj,type,Title,Content,isread) VALUES (?,'x',-1,'t','c',0)", {id});
         insert("INSERT INTO TBoard (ID,FromID,FromName,typeid,Title) VALUES (?,?,'x',0,'t')", {id, id});
@@ -71,7 +74,9 @@ void AdminTest::SetUp()
     }
     QString error;
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
-    const AdminScope::Runner runner = [this](const DbOperation &operation) { return server->database().runMain(operation); };
+    const AdminScope::Runner runner = [this](const DbOperation &operation) {
+        return server->database().runMain(operation);
+    };
     live = std::make_unique<LiveOrganisation>(server->context(), runner);
     admin = std::make_unique<OrganisationAdmin>(runner, texts::SimplifiedChinese, live.get());
 }

@@ -42,11 +42,13 @@ protected:
         port = freeLoopbackPort();
         QFile ini(folder.filePath(QStringLiteral("Server.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[DATABASE SERVER]\r\nDBType=4\r\n[SQLite]\r\nFileName=Tarnly.db\r\n[ServerInfo]\r\nServerPort=%1\r\n"
-                                 "[UserInfo]\r\nFtpPort=%2\r\n[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
-                      .arg(port)
-                      .arg(freeLoopbackPort())
-                      .toUtf8());
+        ini.write(
+            QStringLiteral(
+                "[DATABASE SERVER]\r\nDBType=4\r\n[SQLite]\r\nFileName=Tarnly.db\r\n[ServerInfo]\r\nServerPort=%1\r\n"
+                "[UserInfo]\r\nFtpPort=%2\r\n[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
+                .arg(port)
+                .arg(freeLoopbackPort())
+                .toUtf8());
     }
 
     void TearDown() override
@@ -71,19 +73,22 @@ protected:
     {
         QProcess process;
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(TARNLY_SERVER_PROGRAM), QStringList{QStringLiteral("--dir"), folder.path(), QStringLiteral("admin")} + arguments);
+        process.start(QStringLiteral(TARNLY_SERVER_PROGRAM),
+                      QStringList{QStringLiteral("--dir"), folder.path(), QStringLiteral("admin")} + arguments);
         EXPECT_TRUE(process.waitForStarted(kWait));
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(kWait));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     void startServer()
     {
         server = std::make_unique<QProcess>();
         server->setProcessEnvironment(environment());
-        server->start(QStringLiteral(TARNLY_SERVER_PROGRAM), {QStringLiteral("--dir"), folder.path(), QStringLiteral("--headless")});
+        server->start(QStringLiteral(TARNLY_SERVER_PROGRAM),
+                      {QStringLiteral("--dir"), folder.path(), QStringLiteral("--headless")});
         ASSERT_TRUE(server->waitForStarted(kWait));
         ASSERT_TRUE(waitForLog(english(319) + QString::number(port) + u')', 1));
     }
@@ -91,7 +96,8 @@ protected:
     // True once the day's log holds the line at least times times.
     bool waitForLog(const QString &line, int times)
     {
-        QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+        QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                   + QStringLiteral(".log")));
         for (int i = 0; i < 200; ++i) {
             if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).count(line) >= times)
                 return true;
@@ -123,7 +129,11 @@ TEST_F(CommandLine, AdministersAFolderWithoutAServer)
         {{"job", "add", "Clerk"}, {}, 0, "1\n", {}},
         {{"level", "add", "All"}, {}, 0, "1\n", {}},
         {{"user", "add", "ann", "Ann", "--dept", "2", "--job", "1", "--board", "1"}, "first pw\n", 0, "1\n", {}},
-        {{"user", "add", "ann", "Ann", "--dept", "2"}, "x\n", 1, {}, english(adminText::LoginName) + " ann " + english(adminText::AlreadyExists) + '\n'},
+        {{"user", "add", "ann", "Ann", "--dept", "2"},
+         "x\n",
+         1,
+         {},
+         english(adminText::LoginName) + " ann " + english(adminText::AlreadyExists) + '\n'},
         {{"job", "delete", "1"}, {}, 1, {}, english(adminText::InUse) + '\n'},
         {{"user", "edit", "1", "--name", "Ann Lee", "--level", "1"}, {}, 0, {}, {}},
         {{"user", "list"}, {}, 0, "1\tann\tAnn Lee\t2\t1\t1\t0\t1\n", {}},
@@ -141,16 +151,18 @@ TEST_F(CommandLine, AdministersAFolderWithoutAServer)
     }
 
     // Usage errors, and the help that lists every command.
-    for (const QStringList &wrong : {QStringList{"user", "add", "bob", "Bob"}, QStringList{"dept"}, QStringList{"dept", "grow", "1"},
-                                     QStringList{"dept", "delete", "one"}, QStringList{"job", "add", "x", "--parent", "1"}}) {
+    for (const QStringList &wrong :
+         {QStringList{"user", "add", "bob", "Bob"}, QStringList{"dept"}, QStringList{"dept", "grow", "1"},
+          QStringList{"dept", "delete", "one"}, QStringList{"job", "add", "x", "--parent", "1"}}) {
         const Outcome run = admin(wrong);
         EXPECT_EQ(run.exitCode, 2) << wrong.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     const Outcome help = admin({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *command : {"dept  list", "dept  add", "dept  rename", "dept  move", "dept  delete", "user  list", "user  add", "user  edit",
-                                "user  move", "user  delete", "user  password", "admin job", "admin level"})
+    for (const char *command :
+         {"dept  list", "dept  add", "dept  rename", "dept  move", "dept  delete", "user  list", "user  add",
+          "user  edit", "user  move", "user  delete", "user  password", "admin job", "admin level"})
         EXPECT_TRUE(help.out.contains(QLatin1String(command))) << command;
 }
 

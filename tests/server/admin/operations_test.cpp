@@ -31,10 +31,12 @@ protected:
     {
         QString all;
         EXPECT_TRUE(server->runSql([&](DbContext &db) {
-            for (const char *statement : {"SELECT DeptID,PID,DeptName FROM TDept ORDER BY DeptID",
-                                          "SELECT UserID,DeptID,UserCode,UserName,JobID,LevelID,SendID,BoardID,Psw FROM TUser ORDER BY UserID",
-                                          "SELECT JOBID,JOBName FROM TJob ORDER BY JOBID", "SELECT LevelID,LevelName FROM TLevel ORDER BY LevelID",
-                                          "SELECT COUNT(*) FROM TMsg", "SELECT COUNT(*) FROM TPlan", "SELECT COUNT(*) FROM TBoard"}) {
+            for (const char *statement :
+                 {"SELECT DeptID,PID,DeptName FROM TDept ORDER BY DeptID",
+                  "SELECT UserID,DeptID,UserCode,UserName,JobID,LevelID,SendID,BoardID,Psw FROM TUser ORDER BY UserID",
+                  "SELECT JOBID,JOBName FROM TJob ORDER BY JOBID",
+                  "SELECT LevelID,LevelName FROM TLevel ORDER BY LevelID", "SELECT COUNT(*) FROM TMsg",
+                  "SELECT COUNT(*) FROM TPlan", "SELECT COUNT(*) FROM TBoard"}) {
                 QSqlQuery query = db.exec(QString::fromLatin1(statement));
                 while (query.next()) {
                     for (int i = 0; i < query.record().count(); ++i)
@@ -65,20 +67,29 @@ TEST_P(AdminOperations, RefusalsChangeNothingAndSayWhy)
         Operation operation;
         QString reason;
     } cases[] = {
-        {"department name taken", [](auto &a) { return a.departments.add(QStringLiteral("开发"), 0); }, text(adminText::DepartmentExists)},
-        {"department name empty", [](auto &a) { return a.departments.add(QStringLiteral("  "), 1); }, text(adminText::NameEmpty)},
-        {"parent missing", [](auto &a) { return a.departments.add(QStringLiteral("新"), 99); }, text(adminText::NoSuchDepartment) + "99"},
-        {"rename to own name", [](auto &a) { return a.departments.rename(2, QStringLiteral(" 开发 ")); }, "开发" + text(adminText::AlreadyExists)},
-        {"rename to another's name", [](auto &a) { return a.departments.rename(2, QStringLiteral("销售")); }, "销售" + text(adminText::AlreadyExists)},
-        {"move under descendant", [](auto &a) { return a.departments.move(1, 3); }, text(adminText::MoveUnderOwnBranch)},
+        {"department name taken", [](auto &a) { return a.departments.add(QStringLiteral("开发"), 0); },
+         text(adminText::DepartmentExists)},
+        {"department name empty", [](auto &a) { return a.departments.add(QStringLiteral("  "), 1); },
+         text(adminText::NameEmpty)},
+        {"parent missing", [](auto &a) { return a.departments.add(QStringLiteral("新"), 99); },
+         text(adminText::NoSuchDepartment) + "99"},
+        {"rename to own name", [](auto &a) { return a.departments.rename(2, QStringLiteral(" 开发 ")); },
+         "开发" + text(adminText::AlreadyExists)},
+        {"rename to another's name", [](auto &a) { return a.departments.rename(2, QStringLiteral("销售")); },
+         "销售" + text(adminText::AlreadyExists)},
+        {"move under descendant", [](auto &a) { return a.departments.move(1, 3); },
+         text(adminText::MoveUnderOwnBranch)},
         {"move under itself", [](auto &a) { return a.departments.move(2, 2); }, text(adminText::MoveUnderOwnBranch)},
-        {"delete missing department", [](auto &a) { return a.departments.remove(42); }, text(adminText::NoSuchDepartment) + "42"},
+        {"delete missing department", [](auto &a) { return a.departments.remove(42); },
+         text(adminText::NoSuchDepartment) + "42"},
         {"user code taken", [](auto &a) { return a.users.add(newUser(QStringLiteral("dev"), 1), {}); },
          text(adminText::LoginName) + " dev " + text(adminText::AlreadyExists)},
-        {"user code empty", [](auto &a) { return a.users.add(newUser(QStringLiteral(" "), 1), {}); }, text(adminText::CodeAndNameEmpty)},
+        {"user code empty", [](auto &a) { return a.users.add(newUser(QStringLiteral(" "), 1), {}); },
+         text(adminText::CodeAndNameEmpty)},
         {"user department missing", [](auto &a) { return a.users.add(newUser(QStringLiteral("neo"), 99), {}); },
          text(adminText::NoSuchDepartment) + "99"},
-        {"user job missing", [](auto &a) { return a.users.add(newUser(QStringLiteral("neo"), 1, 9), {}); }, text(adminText::NoSuchJob) + "9"},
+        {"user job missing", [](auto &a) { return a.users.add(newUser(QStringLiteral("neo"), 1, 9), {}); },
+         text(adminText::NoSuchJob) + "9"},
         {"user level missing", [](auto &a) { return a.users.add(newUser(QStringLiteral("neo"), 1, 1, 7), {}); },
          text(adminText::NoSuchLevel) + "7"},
         {"board right out of range",
@@ -96,7 +107,8 @@ TEST_P(AdminOperations, RefusalsChangeNothingAndSayWhy)
          },
          text(adminText::LoginName) + " qa " + text(adminText::AlreadyExists)},
         {"edit missing user", [](auto &a) { return a.users.edit(99, {}); }, text(adminText::NoSuchAccount) + "99"},
-        {"move user to missing department", [](auto &a) { return a.users.move(2, 99); }, text(adminText::NoSuchDepartment) + "99"},
+        {"move user to missing department", [](auto &a) { return a.users.move(2, 99); },
+         text(adminText::NoSuchDepartment) + "99"},
         {"delete missing user", [](auto &a) { return a.users.remove(99); }, text(adminText::NoSuchAccount) + "99"},
         {"job in use", [](auto &a) { return a.jobs.remove(1); }, text(adminText::InUse)},
         {"level in use", [](auto &a) { return a.levels.remove(1); }, text(adminText::InUse)},
@@ -220,7 +232,8 @@ TEST_P(AdminOperations, DepartmentsAreAddedRenamedAndMoved)
     const AdminResult added = admin->departments.add(QStringLiteral("  市场部  "), 4);
     ASSERT_TRUE(added);
     EXPECT_EQ(added.id, 5);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TDept WHERE DeptID=5 AND PID=4 AND DeptName=?", {QStringLiteral("市场部")}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TDept WHERE DeptID=5 AND PID=4 AND DeptName=?", {QStringLiteral("市场部")}),
+              1);
     EXPECT_EQ(departmentsInMemory(), (QVector<int>{1, 2, 3, 4, 5}));
 
     ASSERT_TRUE(admin->departments.rename(5, QStringLiteral("市场")));
@@ -274,8 +287,10 @@ TEST_P(EmptyOrganisation, KeysStartAtOne)
         {"second department", [](auto &a) { return a.departments.add(QStringLiteral("开发"), 1); }, 2},
         {"first job", [](auto &a) { return a.jobs.add(QStringLiteral("经理")); }, 1},
         {"first level", [](auto &a) { return a.levels.add(QStringLiteral("普通")); }, 1},
-        {"first user", [](auto &a) { return a.users.add(newUser(QStringLiteral("boss"), 2, 1, 1, 0), QStringLiteral("pw")); }, 1},
-        {"second user", [](auto &a) { return a.users.add(newUser(QStringLiteral("dev"), 2, 0, 0, 0), QStringLiteral("pw")); }, 2},
+        {"first user",
+         [](auto &a) { return a.users.add(newUser(QStringLiteral("boss"), 2, 1, 1, 0), QStringLiteral("pw")); }, 1},
+        {"second user",
+         [](auto &a) { return a.users.add(newUser(QStringLiteral("dev"), 2, 0, 0, 0), QStringLiteral("pw")); }, 2},
     };
     for (const auto &c : cases) {
         const AdminResult result = c.operation(*admin);

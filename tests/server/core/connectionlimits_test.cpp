@@ -37,7 +37,10 @@ public:
     IdleConnection &operator=(const IdleConnection &) = delete;
 
     bool connected() const { return m_connected; }
-    bool send(const QByteArray &bytes) const { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    bool send(const QByteArray &bytes) const
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
     // True once the server has closed the connection (within timeoutMs).
     bool closedWithin(int timeoutMs) const
     {

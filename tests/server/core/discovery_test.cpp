@@ -33,7 +33,8 @@ protected:
         address.sin_family = AF_INET;
         address.sin_port = htons(server->port());
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::sendto(socket, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr *>(&address), sizeof address),
+        ASSERT_EQ(::sendto(socket, datagram.constData(), size_t(datagram.size()), 0,
+                           reinterpret_cast<sockaddr *>(&address), sizeof address),
                   datagram.size());
     }
 

@@ -57,7 +57,8 @@ protected:
             return false;
         const QString hash = passwords::hash(QStringLiteral("pw"));
         return bool(database.runMain([&](DbContext &db) {
-            db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (1,0,'Head',1,0)"));
+            db.exec(
+                QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (1,0,'Head',1,0)"));
             for (int id = 1; id <= 2 * kPairs; ++id)
                 db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,"
                                        "BoardID,IsDel,ThePosition,Lang) VALUES (?,1,?,?,?,0,3,3,1,0,?,10000)"),
@@ -73,18 +74,20 @@ protected:
             database += QStringLiteral("[SQLite]\r\nFileName=%1\r\n").arg(config.sqliteFileName);
         } else {
             const auto &pg = config.postgreSql;
-            database += QStringLiteral("[PostgreSQL]\r\nHost=%1\r\nPort=%2\r\nDataBase=%3\r\nUserName=%4\r\nPassWord=%5\r\n")
-                            .arg(pg.Host)
-                            .arg(pg.Port)
-                            .arg(pg.DataBase, pg.UserName, pg.PassWord);
+            database +=
+                QStringLiteral("[PostgreSQL]\r\nHost=%1\r\nPort=%2\r\nDataBase=%3\r\nUserName=%4\r\nPassWord=%5\r\n")
+                    .arg(pg.Host)
+                    .arg(pg.Port)
+                    .arg(pg.DataBase, pg.UserName, pg.PassWord);
         }
         QFile ini(QDir(m_db->folder()).filePath(QStringLiteral("Server.ini")));
         if (!ini.open(QIODevice::WriteOnly))
             return false;
-        ini.write((database + QStringLiteral("[ServerInfo]\r\nServerPort=%1\r\n[UserInfo]\r\nFtpPort=%2\r\n"
-                                             "[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
-                                  .arg(m_port)
-                                  .arg(freeLoopbackPort()))
+        ini.write((database
+                   + QStringLiteral("[ServerInfo]\r\nServerPort=%1\r\n[UserInfo]\r\nFtpPort=%2\r\n"
+                                    "[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
+                         .arg(m_port)
+                         .arg(freeLoopbackPort()))
                       .toUtf8());
         return true;
     }
@@ -96,7 +99,8 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), m_lockFolder.path()); // the instance lock lives here
         m_server->setProcessEnvironment(environment);
         m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server->start(QStringLiteral(TARNLY_SERVER_PROGRAM), {QStringLiteral("--dir"), m_db->folder(), QStringLiteral("--headless")});
+        m_server->start(QStringLiteral(TARNLY_SERVER_PROGRAM),
+                        {QStringLiteral("--dir"), m_db->folder(), QStringLiteral("--headless")});
         ASSERT_TRUE(m_server->waitForStarted(kWaitMs));
     }
 

@@ -24,8 +24,7 @@ protected:
 };
 
 class LoginSqliteTest : public LoginTest
-{
-};
+{};
 
 QString storedPassword(ServerFixture &server, int userId)
 {
@@ -41,7 +40,8 @@ QString storedPassword(ServerFixture &server, int userId)
 TEST_P(LoginTest, AcceptedLoginSendsSettingsOrganisationAndOwnState)
 {
     auto client = server->connect();
-    const auto outcome = client->login(TestClient::loginRecord(QStringLiteral("alice"), QStringLiteral("Secret-1"), QStringLiteral("Busy")));
+    const auto outcome = client->login(
+        TestClient::loginRecord(QStringLiteral("alice"), QStringLiteral("Secret-1"), QStringLiteral("Busy")));
     ASSERT_TRUE(outcome);
     const TCBLoginResult &result = outcome->result;
     EXPECT_EQ(result.Reserved, 1);
@@ -76,9 +76,9 @@ TEST_P(LoginTest, AcceptedLoginSendsSettingsOrganisationAndOwnState)
     }
     const auto tips = [&](int seq) { return outcome->employees[seq].EmployeeData.ToolTips.text(); };
     EXPECT_EQ(tips(1), QStringLiteral("Manager/All/Everybody")); // alice
-    EXPECT_EQ(tips(2), QStringLiteral("Clerk/Dept/Person"));     // bob
-    EXPECT_EQ(tips(3), QStringLiteral("Clerk/Everybody"));       // carol: no such level
-    EXPECT_EQ(tips(0), QStringLiteral("/Dept"));                 // dave: no job, no such send right
+    EXPECT_EQ(tips(2), QStringLiteral("Clerk/Dept/Person")); // bob
+    EXPECT_EQ(tips(3), QStringLiteral("Clerk/Everybody")); // carol: no such level
+    EXPECT_EQ(tips(0), QStringLiteral("/Dept")); // dave: no job, no such send right
     // alice's own record already shows her online with the state she logged in with.
     EXPECT_EQ(outcome->employees[1].EmployeeData.State.text(), QStringLiteral("Busy"));
     EXPECT_EQ(outcome->employees[1].EmployeeData.IP.text(), QStringLiteral("127.0.0.1"));
@@ -95,10 +95,8 @@ TEST_P(LoginSqliteTest, WrongCredentialsAreRefusedWithText395AndClosed)
 {
     // The same refusal whether the code is unknown or the password wrong.
     const QVector<QPair<QString, QString>> cases = {
-        {QStringLiteral("alice"), QStringLiteral("secret-1")},
-        {QStringLiteral("alice"), QStringLiteral("Secret-1 ")},
-        {QStringLiteral("nobody"), QStringLiteral("Secret-1")},
-        {QStringLiteral("dave"), QStringLiteral("PLAIN-4")},
+        {QStringLiteral("alice"), QStringLiteral("secret-1")},  {QStringLiteral("alice"), QStringLiteral("Secret-1 ")},
+        {QStringLiteral("nobody"), QStringLiteral("Secret-1")}, {QStringLiteral("dave"), QStringLiteral("PLAIN-4")},
         {QStringLiteral("gone"), QStringLiteral("x")},
     };
     for (const auto &[code, password] : cases) {
@@ -116,7 +114,7 @@ TEST_P(LoginSqliteTest, OtherVersionIsRefusedInTheClientsLanguageAndTheConnectio
     auto client = server->connect();
     for (const int version : {44, 46}) {
         const auto refused = client->login(TestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2"),
-                                                                    QStringLiteral("Online"), 20000, version));
+                                                                   QStringLiteral("Online"), 20000, version));
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->result.IsLogin, 0);
         EXPECT_EQ(refused->result.Result.text(), texts::text(20000, 393).left(80));
@@ -143,7 +141,8 @@ TEST_P(LoginSqliteTest, SameUserElsewhereEndsTheFirstSession)
     EXPECT_EQ(nextStateOf(*carol, 2), QStringLiteral("Online"));
 
     auto second = server->connect();
-    const auto outcome = second->login(TestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2"), QStringLiteral("Away"), 10000));
+    const auto outcome = second->login(
+        TestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2"), QStringLiteral("Away"), 10000));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->result.IsLogin, 1);
 
@@ -174,7 +173,8 @@ TEST_P(LoginSqliteTest, LoginAgainOnTheSameConnectionIsNoSecondLogin)
     auto bob = server->loginAs(QStringLiteral("bob"));
     EXPECT_EQ(nextStateOf(*carol, 2), QStringLiteral("Online"));
 
-    const auto again = bob->login(TestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2"), QStringLiteral("Back")));
+    const auto again =
+        bob->login(TestClient::loginRecord(QStringLiteral("bob"), QStringLiteral("Secret-2"), QStringLiteral("Back")));
     ASSERT_TRUE(again);
     EXPECT_EQ(again->result.IsLogin, 1);
     EXPECT_EQ(nextStateOf(*carol, 2), QStringLiteral("Back"));

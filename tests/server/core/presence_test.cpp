@@ -90,7 +90,8 @@ TEST_F(PresenceTest, StateChangeIsBroadcastForTheConnectionsOwnUser)
 
     for (TestClient *client : {alice.get(), bob.get()}) {
         std::optional<TCBStateChanged> seen;
-        while ((seen = client->waitForRecord<TCBStateChanged>(skStateChanged, kWait)) && seen->State.text() != QStringLiteral("Meeting")) {
+        while ((seen = client->waitForRecord<TCBStateChanged>(skStateChanged, kWait))
+               && seen->State.text() != QStringLiteral("Meeting")) {
         }
         ASSERT_TRUE(seen);
         EXPECT_EQ(seen->ID, 2);
@@ -128,8 +129,9 @@ TEST_F(PresenceTest, ReloadKeepsOnlineUsersOnline)
 {
     auto alice = server->loginAs(QStringLiteral("alice"), QStringLiteral("Busy"));
     ASSERT_TRUE(server->runSql([](DbContext &db) {
-        db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,ThePosition) VALUES (?,?,?,?,?,?)"),
-                {6, 3, QStringLiteral("Erin"), QStringLiteral("erin"), QStringLiteral("x"), 0});
+        db.exec(
+            QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,ThePosition) VALUES (?,?,?,?,?,?)"),
+            {6, 3, QStringLiteral("Erin"), QStringLiteral("erin"), QStringLiteral("x"), 0});
     }));
     ASSERT_TRUE(server->control().reloadOrganisation());
 

@@ -25,11 +25,13 @@ protected:
         port = freeLoopbackPort();
         QFile ini(folder.filePath(QStringLiteral("Server.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[DATABASE SERVER]\r\nDBType=4\r\n[SQLite]\r\nFileName=Tarnly.db\r\n"
-                                 "[ServerInfo]\r\nServerPort=%1\r\n[UserInfo]\r\nFtpPort=%2\r\n[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
-                      .arg(port)
-                      .arg(freeLoopbackPort())
-                      .toUtf8());
+        ini.write(
+            QStringLiteral(
+                "[DATABASE SERVER]\r\nDBType=4\r\n[SQLite]\r\nFileName=Tarnly.db\r\n"
+                "[ServerInfo]\r\nServerPort=%1\r\n[UserInfo]\r\nFtpPort=%2\r\n[Tuning]\r\nListPauseMs=0\r\nNamePauseMs=0\r\n")
+                .arg(port)
+                .arg(freeLoopbackPort())
+                .toUtf8());
     }
 
     // With a prefix the program runs under it (for example prlimit and its settings).
@@ -49,7 +51,8 @@ protected:
 
     bool waitForLog(const QString &text)
     {
-        QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+        QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                   + QStringLiteral(".log")));
         for (int i = 0; i < 300; ++i) {
             if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text))
                 return true;
@@ -124,7 +127,8 @@ TEST_F(ProgramTest, IdleConnectionsBeyondTheDescriptorLimitAreRefusedWithoutACra
     bool answered = false;
     for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
         TestClient client;
-        answered = client.connectTo(port) && client.login(TestClient::loginRecord(QStringLiteral("nobody"), QStringLiteral("x")));
+        answered = client.connectTo(port)
+            && client.login(TestClient::loginRecord(QStringLiteral("nobody"), QStringLiteral("x")));
         if (!answered)
             QThread::msleep(100);
     }

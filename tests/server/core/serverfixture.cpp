@@ -55,7 +55,8 @@ void ServerFixture::seed()
     ASSERT_TRUE(m_server->database().prepareSchema());
     const DbResult seeded = runSql([](DbContext &db) {
         const auto insert = [&db](const QString &statement, const QVariantList &values) { db.exec(statement, values); };
-        const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,?)");
+        const QString dept =
+            QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,?)");
         insert(dept, {1, 0, QStringLiteral("总部"), 1, 0});
         insert(dept, {2, 1, QStringLiteral("Sales"), 2, 0});
         insert(dept, {3, 1, QStringLiteral("Works"), 3, 0});
@@ -66,12 +67,19 @@ void ServerFixture::seed()
         insert(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)"), {3, QStringLiteral("All")});
         insert(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (?,?)"), {3, QStringLiteral("Everybody")});
         insert(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (?,?)"), {1, QStringLiteral("Person")});
-        const QString user = QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,"
-                                            "ThePosition,Lang) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        const QString user =
+            QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,"
+                           "ThePosition,Lang) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
         // dave still has a plain-text password from before hashing; the start hashes it.
-        insert(user, {1, 1, users()[0].name, QStringLiteral("alice"), passwords::hash(users()[0].password), 1, 3, 3, 3, 0, 2, 10000});
-        insert(user, {2, 2, users()[1].name, QStringLiteral("bob"), passwords::hash(users()[1].password), 2, 1, 1, 1, 0, 3, 20000});
-        insert(user, {3, 3, users()[2].name, QStringLiteral("carol"), passwords::hash(users()[2].password), 2, 9, 3, 1, 0, 4, QVariant()});
+        insert(user,
+               {1, 1, users()[0].name, QStringLiteral("alice"), passwords::hash(users()[0].password), 1, 3, 3, 3, 0, 2,
+                10000});
+        insert(user,
+               {2, 2, users()[1].name, QStringLiteral("bob"), passwords::hash(users()[1].password), 2, 1, 1, 1, 0, 3,
+                20000});
+        insert(user,
+               {3, 3, users()[2].name, QStringLiteral("carol"), passwords::hash(users()[2].password), 2, 9, 3, 1, 0, 4,
+                QVariant()});
         insert(user, {4, 2, users()[3].name, QStringLiteral("dave"), users()[3].password, 0, 1, 9, 1, 0, 1, 0});
         insert(user, {5, 2, QStringLiteral("Gone"), QStringLiteral("gone"), QStringLiteral("x"), 0, 1, 1, 1, 1, 5, 0});
     });

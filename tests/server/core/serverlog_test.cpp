@@ -20,8 +20,7 @@ TEST(ServerLog, LineHasTheTimeStampInBracketsAndEndsWithCrLf)
 TEST(ServerLog, ControlCharactersAreEscapedSoNoTextMakesASecondLine)
 {
     const QDateTime when(QDate(2010, 9, 25), QTime(7, 5, 3));
-    const struct
-    {
+    const struct {
         QString text;
         QByteArray shown;
     } cases[] = {
@@ -31,7 +30,8 @@ TEST(ServerLog, ControlCharactersAreEscapedSoNoTextMakesASecondLine)
         {QStringLiteral("名字 \\ plain"), "名字 \\ plain"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ServerLog::formatLine(when, c.text), "[2010-09-25 07:05:03] " + c.shown + "\r\n") << c.shown.constData();
+        EXPECT_EQ(ServerLog::formatLine(when, c.text), "[2010-09-25 07:05:03] " + c.shown + "\r\n")
+            << c.shown.constData();
 }
 
 TEST(ServerLog, WholeLinesFromManyThreadsGoToTheDaysFile)
@@ -48,11 +48,13 @@ TEST(ServerLog, WholeLinesFromManyThreadsGoToTheDaysFile)
     for (std::thread &writer : writers)
         writer.join();
 
-    QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    QFile file(folder.filePath(QStringLiteral("Logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                               + QStringLiteral(".log")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 401); // the last split is the empty rest after the final CR LF
-    const QRegularExpression shape(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] writer \\d line \\d+ x{100}\\r$"));
+    const QRegularExpression shape(
+        QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\] writer \\d line \\d+ x{100}\\r$"));
     for (int i = 0; i < 400; ++i)
         EXPECT_TRUE(shape.match(QString::fromUtf8(lines[i])).hasMatch()) << lines[i].toStdString();
 }

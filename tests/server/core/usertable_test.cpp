@@ -35,8 +35,7 @@ struct Peer {
 };
 
 class SecondLoginTest : public ::testing::TestWithParam<Peer>
-{
-};
+{};
 
 // Only a login from another address or port takes the user from a live connection.
 TEST_P(SecondLoginTest, TakesTheUserOnlyFromAnotherAddressOrPort)
@@ -121,7 +120,8 @@ TEST(UserTable, OnlineUsersAreTheLiveOnesInTheAskedOrder)
     EXPECT_EQ(ids(table.onlineUsers(UserTable::Order::TableOrder)), tableOrder);
     EXPECT_EQ(ids(table.onlineUsers(UserTable::Order::LastToFirst)), (QVector<QPair<int, int>>{{7, 70}, {3, 30}}));
     EXPECT_EQ(table.onlineUsers(UserTable::Order::TableOrder).first().connection, three);
-    EXPECT_EQ(table.onlineConnections(UserTable::Order::LastToFirst), (QVector<std::shared_ptr<ClientConnection>>{seven, three}));
+    EXPECT_EQ(table.onlineConnections(UserTable::Order::LastToFirst),
+              (QVector<std::shared_ptr<ClientConnection>>{seven, three}));
 }
 
 TEST(UserTable, SilenceRuleWorksAcrossTheTickWrapAround)
@@ -137,7 +137,7 @@ TEST(UserTable, SilenceRuleWorksAcrossTheTickWrapAround)
     };
     for (const auto &step : cases) {
         UserTable table;
-    addBob(table);
+        addBob(table);
         ASSERT_TRUE(table.bindLogin(2, connectionFrom(QStringLiteral("127.0.0.1"), 40000), TCBLogin{}, loginTick));
         table.update(2, [](Employee &record) { record.State.setBytes(UserTable::kOnline); });
         const QVector<int> expired = table.expireSilent(loginTick + step.after, 5 * 300000);

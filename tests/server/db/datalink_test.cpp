@@ -11,12 +11,12 @@ namespace {
 TEST(DataLink, ReadsAWindowsDataLinkFile)
 {
     // As Windows writes it: UTF-16 with a byte-order mark, the ODBC string nested in quotes.
-    const QString text = QStringLiteral(
-        "[oledb]\r\n"
-        "; Everything after this line is an OLE DB initstring\r\n"
-        "Provider=MSDASQL.1;Password=pw;Persist Security Info=True;User ID=planner;"
-        "Extended Properties=\"DRIVER={MySQL ODBC 3.51 Driver};DESC=;DATABASE=tarnly;SERVER=db.local;"
-        "UID=planner;PASSWORD=pw;PORT=3307;OPTION=3\";Initial Catalog=tarnly\r\n");
+    const QString text =
+        QStringLiteral("[oledb]\r\n"
+                       "; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=MSDASQL.1;Password=pw;Persist Security Info=True;User ID=planner;"
+                       "Extended Properties=\"DRIVER={MySQL ODBC 3.51 Driver};DESC=;DATABASE=tarnly;SERVER=db.local;"
+                       "UID=planner;PASSWORD=pw;PORT=3307;OPTION=3\";Initial Catalog=tarnly\r\n");
     QTemporaryDir dir;
     QFile file(dir.filePath("mysql.udl"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -34,7 +34,8 @@ TEST(DataLink, ReadsAWindowsDataLinkFile)
 
 TEST(DataLink, PlainKeysAndDefaults)
 {
-    const DataLink link = DataLink::parse(QStringLiteral("Data Source=db.example.org;Initial Catalog=plans;User ID=u;Password=\"a;b\""));
+    const DataLink link =
+        DataLink::parse(QStringLiteral("Data Source=db.example.org;Initial Catalog=plans;User ID=u;Password=\"a;b\""));
     EXPECT_EQ(link.server, QStringLiteral("db.example.org"));
     EXPECT_EQ(link.database, QStringLiteral("plans"));
     EXPECT_EQ(link.password, QStringLiteral("a;b"));

@@ -18,15 +18,17 @@ protected:
             GTEST_SKIP() << reason.toStdString();
     }
 
-    TServerConfig& config() { return m_db->config(); }
+    TServerConfig &config() { return m_db->config(); }
 
     std::unique_ptr<TestDatabase> m_db;
 };
 
-inline std::string engineParamName(const ::testing::TestParamInfo<TestEngine>& info)
+inline std::string engineParamName(const ::testing::TestParamInfo<TestEngine> &info)
 {
     return testEngineName(info.param);
 }
 
-#define INSTANTIATE_ON_ENGINES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL, TestEngine::MySql), engineParamName)
+#define INSTANTIATE_ON_ENGINES(Suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                                   \
+                             ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL, TestEngine::MySql), \
+                             engineParamName)

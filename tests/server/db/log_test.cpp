@@ -9,8 +9,7 @@
 namespace {
 
 class QueryLogTest : public DbTest
-{
-};
+{};
 
 TEST_P(QueryLogTest, FailingStatementIsLoggedWithItsNumbersButNoTextOrPassword)
 {
@@ -18,7 +17,7 @@ TEST_P(QueryLogTest, FailingStatementIsLoggedWithItsNumbersButNoTextOrPassword)
     ASSERT_TRUE(database.prepareSchema().ok);
     std::mutex mutex;
     QStringList lines;
-    database.setLogSink([&](const QString& line) {
+    database.setLogSink([&](const QString &line) {
         std::lock_guard lock(mutex);
         lines += line;
     });
@@ -26,7 +25,7 @@ TEST_P(QueryLogTest, FailingStatementIsLoggedWithItsNumbersButNoTextOrPassword)
     // The second insert breaks the key: the failure comes from running, after binding.
     const QString statement = QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) "
                                              "VALUES (:vID,1,:vName,:vCode,:vPsw)");
-    const auto insert = [&](DbContext& s) {
+    const auto insert = [&](DbContext &s) {
         QSqlQuery q = s.prepare(statement);
         q.bindValue(QStringLiteral(":vID"), 17);
         q.bindValue(QStringLiteral(":vName"), QStringLiteral("赵六"));
@@ -41,7 +40,7 @@ TEST_P(QueryLogTest, FailingStatementIsLoggedWithItsNumbersButNoTextOrPassword)
 
     std::lock_guard lock(mutex);
     ASSERT_EQ(lines.size(), 1);
-    const QString& line = lines.first();
+    const QString &line = lines.first();
     EXPECT_TRUE(line.contains(statement)) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(":vName=(text withheld)"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral(":vID='17'"))) << line.toStdString();
@@ -56,19 +55,22 @@ TEST_P(QueryLogTest, AFailedPasswordUpdateLeavesNoSecretInTheLog)
     ASSERT_TRUE(database.prepareSchema().ok);
     QStringList lines;
     std::mutex mutex;
-    database.setLogSink([&](const QString& line) {
+    database.setLogSink([&](const QString &line) {
         std::lock_guard lock(mutex);
         lines += line;
     });
     // Positional values as the stores bind them; taking another user's key makes the update fail.
     const QString hash = QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo");
     const QString body = QStringLiteral("private plan body");
-    ASSERT_TRUE(database.run([](DbContext& s) {
-        for (const int id : {4, 5})
-            s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode) VALUES (?,1,'u',?)"),
-                   {id, QStringLiteral("u%1").arg(id)});
-    }).ok);
-    const DbResult result = database.run([&](DbContext& s) {
+    ASSERT_TRUE(
+        database
+            .run([](DbContext &s) {
+                for (const int id : {4, 5})
+                    s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode) VALUES (?,1,'u',?)"),
+                           {id, QStringLiteral("u%1").arg(id)});
+            })
+            .ok);
+    const DbResult result = database.run([&](DbContext &s) {
         s.exec(QStringLiteral("UPDATE TUser SET UserID=?, UserName=?, Psw=? WHERE UserID=?"), {4, body, hash, 5});
     });
     EXPECT_FALSE(result.ok);

@@ -22,18 +22,15 @@ struct FakeServer {
     ConnectionTest::Hooks hooks()
     {
         return {
-            [this] { return running; },
-            [this] { return running; },
-            [this] { ++starts, running = true; },
-            [this] { ++stops, running = false; },
-            [this] { ++lostLines; },
+            [this] { return running; },           [this] { return running; }, [this] { ++starts, running = true; },
+            [this] { ++stops, running = false; }, [this] { ++lostLines; },
         };
     }
 };
 
-DbResult selectOne(ServerDatabase& database)
+DbResult selectOne(ServerDatabase &database)
 {
-    return database.run([](DbContext& s) {
+    return database.run([](DbContext &s) {
         QSqlQuery q = s.exec(QStringLiteral("SELECT 1"));
         if (!q.next() || q.value(0).toInt() != 1)
             throw DbError(QStringLiteral("no row"));
@@ -49,8 +46,8 @@ TEST(LostDatabase, StopsTheServerAndTheConnectionTestBringsItBack)
     QTemporaryDir folder;
     ServerDatabase database(cluster->config(folder.path()));
     std::atomic<int> stopRequests{0};
-    QObject::connect(&database, &ServerDatabase::stopRequested, &database, [&] { ++stopRequests; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &database, &ServerDatabase::stopRequested, &database, [&] { ++stopRequests; }, Qt::DirectConnection);
     FakeServer server;
     ConnectionTest test(database, server.hooks());
 
@@ -90,13 +87,13 @@ TEST(LostDatabase, UnreachableEnginesFailEveryOperation)
     missingFolder.DBType = int(DbEngine::SQLite);
     missingFolder.sqliteFileName = QStringLiteral("no/such/folder/plan.db");
 
-    for (const TServerConfig& config : {unknown, missingFolder}) {
+    for (const TServerConfig &config : {unknown, missingFolder}) {
         ServerDatabase database(config);
         std::atomic<int> stopRequests{0};
-        QObject::connect(&database, &ServerDatabase::stopRequested, &database, [&] { ++stopRequests; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &database, &ServerDatabase::stopRequested, &database, [&] { ++stopRequests; }, Qt::DirectConnection);
         bool ran = false;
-        const DbResult result = database.run([&](DbContext&) { ran = true; });
+        const DbResult result = database.run([&](DbContext &) { ran = true; });
         EXPECT_FALSE(ran);
         EXPECT_EQ(result.error, QStringLiteral("Can't Connect to DataBase Server"));
         EXPECT_EQ(stopRequests, 1);

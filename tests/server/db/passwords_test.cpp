@@ -21,14 +21,13 @@ TEST(Passwords, HashIsSaltedAndVerifies)
 }
 
 struct Attempt {
-    const char* given;
-    const char* stored;
+    const char *given;
+    const char *stored;
     bool ok;
 };
 
 class PasswordAttempts : public ::testing::TestWithParam<Attempt>
-{
-};
+{};
 
 // Same length, same bytes: no trimming, case matters; for plain and hashed values alike.
 TEST_P(PasswordAttempts, ComparesExactly)
@@ -49,22 +48,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PasswordAttempts,
                                            Attempt{"", "", true}, Attempt{"", "x", false}));
 
 class LegacyPasswordTest : public DbTest
-{
-};
+{};
 
 // The login path of the server core, reduced to its database part.
-passwords::Verdict login(ServerDatabase& database, const QString& code, const QString& given)
+passwords::Verdict login(ServerDatabase &database, const QString &code, const QString &given)
 {
     passwords::Verdict verdict;
-    EXPECT_TRUE(database.run([&](DbContext& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT UserID, Psw FROM TUser WHERE UserCode=?"), {code});
-        if (!q.next())
-            return;
-        const int id = q.value(0).toInt();
-        verdict = passwords::verify(given, q.value(1).toString());
-        if (verdict.ok && verdict.needsRehash)
-            s.exec(QStringLiteral("UPDATE TUser SET Psw=:psw WHERE UserID=:id"), {passwords::hash(given), id});
-    }).ok);
+    EXPECT_TRUE(
+        database
+            .run([&](DbContext &s) {
+                QSqlQuery q = s.exec(QStringLiteral("SELECT UserID, Psw FROM TUser WHERE UserCode=?"), {code});
+                if (!q.next())
+                    return;
+                const int id = q.value(0).toInt();
+                verdict = passwords::verify(given, q.value(1).toString());
+                if (verdict.ok && verdict.needsRehash)
+                    s.exec(QStringLiteral("UPDATE TUser SET Psw=:psw WHERE UserID=:id"), {passwords::hash(given), id});
+            })
+            .ok);
     return verdict;
 }
 
@@ -72,10 +73,14 @@ TEST_P(LegacyPasswordTest, PlainTextVerifiesOnceAndIsRehashed)
 {
     ServerDatabase database(config());
     ASSERT_TRUE(database.prepareSchema().ok);
-    ASSERT_TRUE(database.run([](DbContext& s) {
-        s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (1,1,'王五','wangwu',:psw)"),
-               {QStringLiteral("旧密码1")});
-    }).ok);
+    ASSERT_TRUE(
+        database
+            .run([](DbContext &s) {
+                s.exec(QStringLiteral(
+                           "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (1,1,'王五','wangwu',:psw)"),
+                       {QStringLiteral("旧密码1")});
+            })
+            .ok);
 
     EXPECT_FALSE(login(database, "wangwu", "旧密码2").ok);
     const passwords::Verdict first = login(database, "wangwu", "旧密码1");
@@ -83,11 +88,13 @@ TEST_P(LegacyPasswordTest, PlainTextVerifiesOnceAndIsRehashed)
     EXPECT_TRUE(first.needsRehash);
 
     QString stored;
-    ASSERT_TRUE(database.run([&](DbContext& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT Psw FROM TUser WHERE UserID=1"));
-        ASSERT_TRUE(q.next());
-        stored = q.value(0).toString();
-    }).ok);
+    ASSERT_TRUE(database
+                    .run([&](DbContext &s) {
+                        QSqlQuery q = s.exec(QStringLiteral("SELECT Psw FROM TUser WHERE UserID=1"));
+                        ASSERT_TRUE(q.next());
+                        stored = q.value(0).toString();
+                    })
+                    .ok);
     EXPECT_TRUE(passwords::isHash(stored));
 
     const passwords::Verdict second = login(database, "wangwu", "旧密码1");
@@ -98,10 +105,9 @@ TEST_P(LegacyPasswordTest, PlainTextVerifiesOnceAndIsRehashed)
 TEST_P(LegacyPasswordTest, StartUpHashesEveryPlainTextPassword)
 {
     const QString alreadyHashed = passwords::hash(QStringLiteral("hashed"));
-    const struct
-    {
+    const struct {
         int id;
-        const char* code;
+        const char *code;
         QString stored;
         QString password;
     } users[] = {
@@ -112,21 +118,27 @@ TEST_P(LegacyPasswordTest, StartUpHashesEveryPlainTextPassword)
     {
         ServerDatabase database(config());
         ASSERT_TRUE(database.prepareSchema().ok);
-        ASSERT_TRUE(database.run([&](DbContext& s) {
-            for (const auto& user : users)
-                s.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (?,1,?,?,?)"),
-                       {user.id, QString::fromLatin1(user.code), QString::fromLatin1(user.code), user.stored});
-        }).ok);
+        ASSERT_TRUE(
+            database
+                .run([&](DbContext &s) {
+                    for (const auto &user : users)
+                        s.exec(QStringLiteral(
+                                   "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw) VALUES (?,1,?,?,?)"),
+                               {user.id, QString::fromLatin1(user.code), QString::fromLatin1(user.code), user.stored});
+                })
+                .ok);
     }
     ServerDatabase restarted(config());
     ASSERT_TRUE(restarted.prepareSchema().ok);
-    for (const auto& user : users) {
+    for (const auto &user : users) {
         QString stored;
-        ASSERT_TRUE(restarted.run([&](DbContext& s) {
-            QSqlQuery q = s.exec(QStringLiteral("SELECT Psw FROM TUser WHERE UserID=?"), {user.id});
-            ASSERT_TRUE(q.next());
-            stored = q.value(0).toString();
-        }).ok);
+        ASSERT_TRUE(restarted
+                        .run([&](DbContext &s) {
+                            QSqlQuery q = s.exec(QStringLiteral("SELECT Psw FROM TUser WHERE UserID=?"), {user.id});
+                            ASSERT_TRUE(q.next());
+                            stored = q.value(0).toString();
+                        })
+                        .ok);
         EXPECT_TRUE(passwords::isHash(stored)) << user.code;
         const passwords::Verdict verdict = passwords::verify(user.password, stored);
         EXPECT_TRUE(verdict.ok && !verdict.needsRehash) << user.code;

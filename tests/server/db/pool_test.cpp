@@ -15,8 +15,7 @@
 namespace {
 
 class PoolTest : public DbTest
-{
-};
+{};
 
 // Many client threads share the pool's few sessions instead of opening one each.
 TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
@@ -35,7 +34,7 @@ TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
     for (int c = 0; c < 16; ++c) {
         clients.emplace_back([&] {
             for (int i = 0; i < 5; ++i) {
-                const DbResult result = database.run([&](DbContext& s) {
+                const DbResult result = database.run([&](DbContext &s) {
                     QSqlQuery q = s.exec(sessionCount.at(m_db->engine()));
                     if (!q.next())
                         throw DbError(QStringLiteral("no count"));
@@ -46,7 +45,7 @@ TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
             }
         });
     }
-    for (std::thread& client : clients)
+    for (std::thread &client : clients)
         client.join();
     EXPECT_EQ(failures, 0);
     EXPECT_GE(most, 1);
@@ -54,6 +53,7 @@ TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
 }
 
 // An embedded database has no sessions to count.
-INSTANTIATE_TEST_SUITE_P(Engines, PoolTest, ::testing::Values(TestEngine::PostgreSQL, TestEngine::MySql), engineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, PoolTest, ::testing::Values(TestEngine::PostgreSQL, TestEngine::MySql),
+                         engineParamName);
 
 } // namespace

@@ -24,7 +24,8 @@ namespace {
 class PrivateMount
 {
 public:
-    explicit PrivateMount(const QString& folder) : m_folder(folder.toLocal8Bit())
+    explicit PrivateMount(const QString &folder)
+        : m_folder(folder.toLocal8Bit())
     {
         if (::unshare(CLONE_NEWNS) != 0)
             m_error = "unshare(CLONE_NEWNS): ";
@@ -44,7 +45,7 @@ public:
     }
 
     bool mounted() const { return m_mounted; }
-    const std::string& error() const { return m_error; }
+    const std::string &error() const { return m_error; }
     bool setWritable(bool writable)
     {
         const unsigned long flags = MS_REMOUNT | (writable ? 0 : MS_RDONLY);
@@ -57,7 +58,7 @@ private:
     std::string m_error;
 };
 
-TServerConfig sqliteIn(const QString& folder)
+TServerConfig sqliteIn(const QString &folder)
 {
     TServerConfig config;
     config.DBType = int(DbEngine::SQLite);
@@ -67,16 +68,16 @@ TServerConfig sqliteIn(const QString& folder)
     return config;
 }
 
-DbResult insertRow(ServerDatabase& database, int value)
+DbResult insertRow(ServerDatabase &database, int value)
 {
-    return database.run([value](DbContext& s) { s.exec(QStringLiteral("INSERT INTO Probe (x) VALUES (?)"), {value}); },
+    return database.run([value](DbContext &s) { s.exec(QStringLiteral("INSERT INTO Probe (x) VALUES (?)"), {value}); },
                         DbAccess::Write);
 }
 
-int rowCount(ServerDatabase& database)
+int rowCount(ServerDatabase &database)
 {
     int count = -1;
-    database.run([&](DbContext& s) {
+    database.run([&](DbContext &s) {
         QSqlQuery q = s.exec(QStringLiteral("SELECT count(*) FROM Probe"));
         if (q.next())
             count = q.value(0).toInt();
@@ -96,10 +97,10 @@ TEST(ReadOnlyDatabase, WritesFailWithOneLogLineAndResumeOnceTheFileCanBeWritten)
     {
         // The file with its -wal and -shm left behind, as a server that was killed leaves it.
         ServerDatabase writer(sqliteIn(source.path()));
-        ASSERT_TRUE(writer.run([](DbContext& s) { s.exec(QStringLiteral("CREATE TABLE Probe (x int)")); },
-                               DbAccess::Write).ok);
+        ASSERT_TRUE(
+            writer.run([](DbContext &s) { s.exec(QStringLiteral("CREATE TABLE Probe (x int)")); }, DbAccess::Write).ok);
         ASSERT_TRUE(insertRow(writer, 1).ok);
-        for (const char* suffix : {"", "-wal", "-shm"}) {
+        for (const char *suffix : {"", "-wal", "-shm"}) {
             const QString name = QStringLiteral("Tarnly.db") + QLatin1String(suffix);
             const QString from = QDir(source.path()).filePath(name);
             if (!QFile::exists(from))
@@ -112,7 +113,7 @@ TEST(ReadOnlyDatabase, WritesFailWithOneLogLineAndResumeOnceTheFileCanBeWritten)
     ServerDatabase database(sqliteIn(mountPoint.path()));
     std::mutex mutex;
     QStringList lines;
-    database.setLogSink([&](const QString& line) {
+    database.setLogSink([&](const QString &line) {
         std::lock_guard lock(mutex);
         lines << line;
     });

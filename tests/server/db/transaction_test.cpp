@@ -17,17 +17,19 @@ protected:
     int boardRows()
     {
         int rows = -1;
-        EXPECT_TRUE(m_database->run([&](DbContext& s) {
-            QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard"));
-            rows = q.next() ? q.value(0).toInt() : -1;
-        }).ok);
+        EXPECT_TRUE(m_database
+                        ->run([&](DbContext &s) {
+                            QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard"));
+                            rows = q.next() ? q.value(0).toInt() : -1;
+                        })
+                        .ok);
         return rows;
     }
 };
 
 TEST_P(TransactionTest, AFailedOperationLeavesNothingBehind)
 {
-    const DbResult result = m_database->run([](DbContext& s) {
+    const DbResult result = m_database->run([](DbContext &s) {
         DbTransaction transaction(s);
         s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(1,1,0)"));
         s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(1,1,0)")); // same key: fails
@@ -45,7 +47,7 @@ TEST_P(TransactionTest, ConcurrentReplacementsAllSucceed)
     for (int w = 0; w < 4; ++w) {
         writers.emplace_back([&, w] {
             for (int i = 0; i < 10; ++i) {
-                const DbResult result = m_database->run([&](DbContext& s) {
+                const DbResult result = m_database->run([&](DbContext &s) {
                     DbTransaction transaction(s);
                     s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard WHERE ID=?"), {w + 1}).next();
                     s.exec(QStringLiteral("Delete from TBoard where ID=?"), {w + 1});
@@ -57,7 +59,7 @@ TEST_P(TransactionTest, ConcurrentReplacementsAllSucceed)
             }
         });
     }
-    for (std::thread& writer : writers)
+    for (std::thread &writer : writers)
         writer.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(boardRows(), 4);
@@ -76,26 +78,30 @@ TEST_P(TransactionTest, WritesCommittedTogetherFailAlone)
             for (int i = 0; i < kWrites; ++i) {
                 const int id = w * kWrites + i + 1;
                 const bool failing = i % 3 == 0;
-                const DbResult result = m_database->run([&](DbContext& s) {
-                    DbTransaction transaction(s);
-                    s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(?,1,0)"), {id});
-                    if (failing) // the same key again
+                const DbResult result = m_database->run(
+                    [&](DbContext &s) {
+                        DbTransaction transaction(s);
                         s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(?,1,0)"), {id});
-                    transaction.commit();
-                }, DbAccess::Write);
+                        if (failing) // the same key again
+                            s.exec(QStringLiteral("Insert into TBoard(ID,FromID,typeid) values(?,1,0)"), {id});
+                        transaction.commit();
+                    },
+                    DbAccess::Write);
                 wrongOutcomes += result.ok == failing ? 1 : 0;
             }
         });
     }
-    for (std::thread& writer : writers)
+    for (std::thread &writer : writers)
         writer.join();
     EXPECT_EQ(wrongOutcomes, 0);
     EXPECT_EQ(boardRows(), kWriters * (kWrites - kWrites / 3));
     int failedKept = -1;
-    EXPECT_TRUE(m_database->run([&](DbContext& s) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard WHERE (ID - 1) % 3 = 0"));
-        failedKept = q.next() ? q.value(0).toInt() : -1;
-    }).ok);
+    EXPECT_TRUE(m_database
+                    ->run([&](DbContext &s) {
+                        QSqlQuery q = s.exec(QStringLiteral("SELECT COUNT(*) FROM TBoard WHERE (ID - 1) % 3 = 0"));
+                        failedKept = q.next() ? q.value(0).toInt() : -1;
+                    })
+                    .ok);
     EXPECT_EQ(failedKept, 0);
 }
 

@@ -7,8 +7,7 @@ namespace {
 
 TEST_F(FtpStoreTest, OnlyTheConfiguredAccountLogsIn)
 {
-    const struct
-    {
+    const struct {
         const char *credentials;
         bool accepted;
     } cases[] = {
@@ -83,8 +82,8 @@ print(replies.readline().decode().strip())
 s.sendall(b'NOTACOMMAND\r\n' + b'#?!\r\n' * 7)
 print(replies.read().decode())
 )");
-    EXPECT_TRUE(result.output.startsWith("500 Command line too long.\n")) << result.output.constData()
-                                                                         << result.errors.constData();
+    EXPECT_TRUE(result.output.startsWith("500 Command line too long.\n"))
+        << result.output.constData() << result.errors.constData();
     EXPECT_TRUE(result.output.contains("\n500 Syntax error")) << result.output.constData();
     // read() above only returns because the server closed the connection.
     EXPECT_TRUE(result.output.contains("421 Too many bad commands")) << result.output.constData();
@@ -101,7 +100,8 @@ TEST_F(FtpStoreTest, IdleSessionsAreClosed)
 ftp = connect()
 print(ftp.sock.makefile('rb').read().decode())
 )");
-    EXPECT_TRUE(result.output.startsWith("421 Idle time-out")) << result.output.constData() << result.errors.constData();
+    EXPECT_TRUE(result.output.startsWith("421 Idle time-out"))
+        << result.output.constData() << result.errors.constData();
 }
 
 TEST_F(FtpStoreTest, SessionsThatDoNotLogInAreClosedWhateverTheySend)
@@ -144,7 +144,8 @@ other = ftplib.FTP()
 other.connect(HOST, PORT, timeout=60, source_address=('127.0.0.2', 0))
 print(other.login(os.environ['FTP_USER'], os.environ['FTP_PASSWORD']))
 )");
-    EXPECT_EQ(result.output, QByteArray("421 Too many connections from your address, try again later.\n230 Logged in.\n"))
+    EXPECT_EQ(result.output,
+              QByteArray("421 Too many connections from your address, try again later.\n230 Logged in.\n"))
         << result.errors.constData();
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("connections already open from this address")));
 }
@@ -176,7 +177,8 @@ TEST_F(FtpStoreTest, StartOnABusyPortFailsWithTheSystemText)
 {
     TFTPServer second;
     QString error;
-    EXPECT_FALSE(second.start(m_server.port(), filesFolder(), QStringLiteral("gowl"), QStringLiteral("quelpa"), &error));
+    EXPECT_FALSE(
+        second.start(m_server.port(), filesFolder(), QStringLiteral("gowl"), QStringLiteral("quelpa"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(second.isRunning());
     // The store that holds the port keeps serving.

@@ -115,7 +115,8 @@ try:
 except ftplib.error_perm as e:
     print(e)
 )");
-    EXPECT_EQ(result.output, "213 " + expected + "\n213 " + expected + "\n500 file error\n") << result.errors.constData();
+    EXPECT_EQ(result.output, "213 " + expected + "\n213 " + expected + "\n500 file error\n")
+        << result.errors.constData();
 }
 
 TEST_F(FtpStoreTest, AMissingFilesFolderListsEmptyAndRefusesStores)

@@ -9,16 +9,14 @@ namespace {
 TEST(FailureDelay, GrowsPerSourceAfterTheFreeFailuresAndIsForgotten)
 {
     FailureDelay delays(FailureDelay::Policy{2, 100, 350, 1000});
-    const struct
-    {
+    const struct {
         const char *source;
         qint64 now;
         bool fail;
         int expectedDelay;
     } steps[] = {
-        {"a", 0, true, 0},    {"a", 1, true, 100}, {"a", 2, true, 200}, {"a", 3, true, 350},
-        {"a", 4, true, 350},  {"b", 5, false, 0},  {"a", 1004, false, 0},
-        {"a", 1004, true, 0},
+        {"a", 0, true, 0},   {"a", 1, true, 100}, {"a", 2, true, 200},   {"a", 3, true, 350},
+        {"a", 4, true, 350}, {"b", 5, false, 0},  {"a", 1004, false, 0}, {"a", 1004, true, 0},
     };
     for (const auto &step : steps) {
         if (step.fail)
@@ -30,15 +28,14 @@ TEST(FailureDelay, GrowsPerSourceAfterTheFreeFailuresAndIsForgotten)
 TEST(LogThrottle, AllowsAFewLinesPerWindowAndCountsTheRest)
 {
     LogThrottle throttle(2, 1000);
-    const struct
-    {
+    const struct {
         const char *key;
         qint64 now;
         bool allowed;
         int suppressed;
     } steps[] = {
-        {"a", 0, true, 0},    {"a", 10, true, 0},   {"a", 20, false, 0}, {"a", 30, false, 0},
-        {"b", 40, true, 0},   {"a", 1000, true, 2}, {"a", 1001, true, 0}, {"a", 1002, false, 0},
+        {"a", 0, true, 0},  {"a", 10, true, 0},   {"a", 20, false, 0},  {"a", 30, false, 0},
+        {"b", 40, true, 0}, {"a", 1000, true, 2}, {"a", 1001, true, 0}, {"a", 1002, false, 0},
     };
     for (const auto &step : steps) {
         int suppressed = -1;

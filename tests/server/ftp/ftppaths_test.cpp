@@ -5,8 +5,7 @@
 
 namespace {
 
-struct PathCase
-{
+struct PathCase {
     const char *first;
     const char *second;
     const char *expected;
@@ -79,8 +78,8 @@ TEST(FtpDataAddresses, PortAndEprtArgumentsAreParsedStrictly)
 
     for (const char *bad : {"127,0,0,1,156", "127,0,0,1,156,64,1", "256,0,0,1,1,1", "a,0,0,1,1,1", "127,0,0,1,-1,1"})
         EXPECT_FALSE(FtpDataAddress::fromPort(bad).has_value()) << bad;
-    for (const char *bad : {"|1|127.0.0.1|70000|", "|3|127.0.0.1|4000|", "|1|localhost|4000|", "|1|127.0.0.1|4000",
-                            "1|127.0.0.1|4000|"})
+    for (const char *bad :
+         {"|1|127.0.0.1|70000|", "|3|127.0.0.1|4000|", "|1|localhost|4000|", "|1|127.0.0.1|4000", "1|127.0.0.1|4000|"})
         EXPECT_FALSE(FtpDataAddress::fromEprt(bad).has_value()) << bad;
 }
 

@@ -23,8 +23,7 @@ protected:
 
     QStringList outsideEntries() const
     {
-        return QDir(localPath(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                                    QDir::Name);
+        return QDir(localPath(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     }
 };
 
@@ -73,7 +72,8 @@ print(b'|'.join(received))
         EXPECT_FALSE(result.output.contains("top secret")) << attempt.toStdString();
         // Listings must not show the folder above, and no size or CRC of the secret comes back.
         const bool listing = attempt.startsWith(QStringLiteral("LIST")) || attempt.startsWith(QStringLiteral("NLST"));
-        EXPECT_FALSE(listing && result.output.contains("secret.txt")) << attempt.toStdString() << result.output.constData();
+        EXPECT_FALSE(listing && result.output.contains("secret.txt"))
+            << attempt.toStdString() << result.output.constData();
         EXPECT_FALSE(result.output.contains("213")) << attempt.toStdString() << result.output.constData();
     }
 }
@@ -144,7 +144,8 @@ print('client got', client.makefile('rb').read())
 client.close()
 print(ftp.getresp()[:3])
 )");
-    EXPECT_EQ(result.output, QByteArray("150\nintruder got b''\nclient got b'payload'\n226\n")) << result.errors.constData();
+    EXPECT_EQ(result.output, QByteArray("150\nintruder got b''\nclient got b'payload'\n226\n"))
+        << result.errors.constData();
     EXPECT_TRUE(logLines().join('\n').contains(QStringLiteral("turned away a passive data connection from 127.0.0.2")));
 }
 

@@ -130,7 +130,8 @@ ClientRun FtpStoreTest::curl(QStringList arguments) const
 {
     QStringList full{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*")};
     if (!arguments.contains(QStringLiteral("-u")))
-        full << QStringLiteral("-u") << QStringLiteral("%1:%2").arg(QString::fromLatin1(userName), QString::fromLatin1(password));
+        full << QStringLiteral("-u")
+             << QStringLiteral("%1:%2").arg(QString::fromLatin1(userName), QString::fromLatin1(password));
     return run(QStringLiteral(CURL_PROGRAM), full + arguments);
 }
 
@@ -138,10 +139,11 @@ ClientRun FtpStoreTest::lftp(const QString &commands) const
 {
     const QString settings = QStringLiteral("set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 60; "
                                             "set cmd:fail-exit yes; ");
-    return run(QStringLiteral(LFTP_PROGRAM), {QStringLiteral("-u"), QStringLiteral("%1,%2").arg(QString::fromLatin1(userName),
-                                                                          QString::fromLatin1(password)),
-                         QStringLiteral("-p"), QString::number(m_server.port()), QStringLiteral("-e"),
-                         settings + commands + QStringLiteral("; bye"), QStringLiteral("127.0.0.1")});
+    return run(QStringLiteral(LFTP_PROGRAM),
+               {QStringLiteral("-u"),
+                QStringLiteral("%1,%2").arg(QString::fromLatin1(userName), QString::fromLatin1(password)),
+                QStringLiteral("-p"), QString::number(m_server.port()), QStringLiteral("-e"),
+                settings + commands + QStringLiteral("; bye"), QStringLiteral("127.0.0.1")});
 }
 
 ClientRun FtpStoreTest::python(const QString &code) const

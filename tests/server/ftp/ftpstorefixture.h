@@ -11,8 +11,7 @@
 
 #include <mutex>
 
-struct ClientRun
-{
+struct ClientRun {
     int exitCode = -1;
     QByteArray output;
     QByteArray errors;

@@ -5,8 +5,7 @@ namespace {
 
 TEST_F(FtpStoreTest, UploadSizeAndDownloadAreByteForByteInEveryMode)
 {
-    const struct
-    {
+    const struct {
         const char *mode;
         QStringList options;
     } modes[] = {
@@ -19,14 +18,17 @@ TEST_F(FtpStoreTest, UploadSizeAndDownloadAreByteForByteInEveryMode)
     writeFile(QStringLiteral("source.bin"), data);
     for (const auto &m : modes) {
         const QString name = QStringLiteral("/%1.bin").arg(QString::fromLatin1(m.mode));
-        const ClientRun upload = curl(m.options + QStringList{QStringLiteral("-T"), QStringLiteral("source.bin"), url(name)});
+        const ClientRun upload =
+            curl(m.options + QStringList{QStringLiteral("-T"), QStringLiteral("source.bin"), url(name)});
         ASSERT_EQ(upload.exitCode, 0) << m.mode << ": " << upload.errors.constData();
         EXPECT_TRUE(readFile(QStringLiteral("FILES") + name) == data) << m.mode;
 
         const ClientRun size = curl(m.options + QStringList{QStringLiteral("-I"), url(name)});
-        EXPECT_TRUE(size.output.contains("Content-Length: " + QByteArray::number(data.size()))) << size.output.constData();
+        EXPECT_TRUE(size.output.contains("Content-Length: " + QByteArray::number(data.size())))
+            << size.output.constData();
 
-        const ClientRun download = curl(m.options + QStringList{QStringLiteral("-o"), QStringLiteral("copy.bin"), url(name)});
+        const ClientRun download =
+            curl(m.options + QStringList{QStringLiteral("-o"), QStringLiteral("copy.bin"), url(name)});
         ASSERT_EQ(download.exitCode, 0) << m.mode << ": " << download.errors.constData();
         EXPECT_TRUE(readFile(QStringLiteral("copy.bin")) == data) << m.mode;
     }
@@ -56,11 +58,15 @@ TEST_F(FtpStoreTest, StoringReplacesAndAppendingAddsToTheEnd)
     ASSERT_EQ(curl({QStringLiteral("-T"), QStringLiteral("replacement.bin"), url("/doc.bin")}).exitCode, 0);
     EXPECT_TRUE(readFile(QStringLiteral("FILES/doc.bin")) == replacement);
 
-    ASSERT_EQ(curl({QStringLiteral("--append"), QStringLiteral("-T"), QStringLiteral("tail.bin"), url("/doc.bin")}).exitCode, 0);
+    ASSERT_EQ(
+        curl({QStringLiteral("--append"), QStringLiteral("-T"), QStringLiteral("tail.bin"), url("/doc.bin")}).exitCode,
+        0);
     EXPECT_TRUE(readFile(QStringLiteral("FILES/doc.bin")) == replacement + tail);
 
     // Appending to a missing file creates it.
-    ASSERT_EQ(curl({QStringLiteral("--append"), QStringLiteral("-T"), QStringLiteral("tail.bin"), url("/new.bin")}).exitCode, 0);
+    ASSERT_EQ(
+        curl({QStringLiteral("--append"), QStringLiteral("-T"), QStringLiteral("tail.bin"), url("/new.bin")}).exitCode,
+        0);
     EXPECT_TRUE(readFile(QStringLiteral("FILES/new.bin")) == tail);
 }
 

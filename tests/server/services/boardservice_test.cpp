@@ -36,14 +36,15 @@ protected:
 
 TEST_P(BoardServiceTest, DepartmentAnnouncementReachesItsDepartmentsOnly)
 {
-    auto ann = ready(QStringLiteral("ann"));   // department 5
-    auto cat = ready(QStringLiteral("cat"));   // department 2, below 12
-    auto eve = ready(QStringLiteral("eve"));   // department 30
+    auto ann = ready(QStringLiteral("ann")); // department 5
+    auto cat = ready(QStringLiteral("cat")); // department 2, below 12
+    auto eve = ready(QStringLiteral("eve")); // department 30
     auto boss = ready(QStringLiteral("boss")); // department 1, the author
     for (TestClient *client : {ann.get(), cat.get(), eve.get()})
         collect(*client);
 
-    EXPECT_TRUE(exchange(*boss, skSendBoardMsg, announcement(3, QStringLiteral(",5,12,"), startOfToday, "meeting")).isEmpty());
+    EXPECT_TRUE(
+        exchange(*boss, skSendBoardMsg, announcement(3, QStringLiteral(",5,12,"), startOfToday, "meeting")).isEmpty());
     const QVector<TCBBoardSub> toAnn = recordsWithCode<TCBBoardSub>(collect(*ann), skBoardMSG);
     ASSERT_EQ(toAnn.size(), 1);
     EXPECT_EQ(toAnn[0].id, 1);
@@ -67,8 +68,8 @@ TEST_P(BoardServiceTest, AnnouncementForTomorrowIsEchoedToItsAuthorOnly)
     auto ann = ready(QStringLiteral("ann"));
     auto boss = ready(QStringLiteral("boss"));
     collect(*ann);
-    const QVector<TCBBoardSub> echo =
-        recordsWithCode<TCBBoardSub>(exchange(*boss, skSendBoardMsg, announcement(0, {}, startOfToday.addDays(1), "tomorrow")), skBoardMSG);
+    const QVector<TCBBoardSub> echo = recordsWithCode<TCBBoardSub>(
+        exchange(*boss, skSendBoardMsg, announcement(0, {}, startOfToday.addDays(1), "tomorrow")), skBoardMSG);
     ASSERT_EQ(echo.size(), 1);
     EXPECT_EQ(echo[0].id, 1);
     EXPECT_TRUE(collect(*ann).isEmpty());
@@ -87,7 +88,8 @@ TEST_P(BoardServiceTest, LoginListKeepsSevenDaysWhileTheQueryFindsOlderOnes)
 
     TCBBoardCon query{};
     query.Title.set(QStringLiteral("DAYS OLD"));
-    const QVector<TCBSendQuryBoard> found = recordsWithCode<TCBSendQuryBoard>(exchange(*ann, skBoardCon, query), skQueryBoard);
+    const QVector<TCBSendQuryBoard> found =
+        recordsWithCode<TCBSendQuryBoard>(exchange(*ann, skBoardCon, query), skQueryBoard);
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].Current, 1);
     EXPECT_EQ(found[0].Count, 2);
@@ -113,7 +115,8 @@ TEST_P(BoardServiceTest, ChangeKeepsTheIdAndPassesNothingOn)
 
     TCBBoardSub request{};
     request.id = 1;
-    const QVector<TCBBoardMSG> details = recordsWithCode<TCBBoardMSG>(exchange(*ann, skBoardInfo, request), skBoardInfo);
+    const QVector<TCBBoardMSG> details =
+        recordsWithCode<TCBBoardMSG>(exchange(*ann, skBoardInfo, request), skBoardInfo);
     ASSERT_EQ(details.size(), 1);
     EXPECT_EQ(details[0].id, 1);
     EXPECT_EQ(details[0].Title.text(), QStringLiteral("second"));

@@ -46,8 +46,8 @@ TEST_P(BoardStoreTest, DepartmentAudienceMatchesTheListedDepartmentsOnly)
     const int id = save(3, QStringLiteral(",5,12,"), m_now.addSecs(-60));
     EXPECT_EQ(currentIds(100, 5), QList<int>{id});
     EXPECT_EQ(currentIds(100, 12), QList<int>{id});
-    EXPECT_EQ(currentIds(100, 1), QList<int>{});   // a child of 12
-    EXPECT_EQ(currentIds(12, 2), QList<int>{});    // a user id is not a department
+    EXPECT_EQ(currentIds(100, 1), QList<int>{}); // a child of 12
+    EXPECT_EQ(currentIds(12, 2), QList<int>{}); // a user id is not a department
     EXPECT_EQ(currentIds(100, 125), QList<int>{});
 }
 

@@ -49,7 +49,9 @@ protected:
 TEST_P(MsgStoreTest, EverybodyMeansEveryUserRowButTheSendersId)
 {
     int rows = 0;
-    run([&](DbContext &s) { rows = MsgStore(s).insertFor({Recipients::Kind::EverybodyBut, 1}, message(QStringLiteral("all"))); });
+    run([&](DbContext &s) {
+        rows = MsgStore(s).insertFor({Recipients::Kind::EverybodyBut, 1}, message(QStringLiteral("all")));
+    });
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(storedFor(1).isEmpty());
     EXPECT_EQ(storedFor(2).size(), 1);
@@ -95,7 +97,7 @@ TEST_P(MsgStoreTest, CharacterCutByTheFieldIsNotStored)
 {
     TCBMsg cut = message(QString());
     cut.Title.set(QStringLiteral("a") + QString(50, QChar(0x8BA1))); // 101 bytes into 100
-    cut.Content.set(QString(128, QChar(0x5185)));                    // 256 bytes into 255
+    cut.Content.set(QString(128, QChar(0x5185))); // 256 bytes into 255
     run([&](DbContext &s) { MsgStore(s).insert(2, cut); });
     const QList<TCBMsg> messages = storedFor(2);
     ASSERT_EQ(messages.size(), 1);

@@ -51,7 +51,9 @@ protected:
     QList<TCBStatus> statistics(const TCBQueryCon &conditions, const Employee &user, const QList<Branch> &branches)
     {
         QList<TCBStatus> rows;
-        run([&](DbContext &s) { rows = PlanReports(s).statusStatistics(conditions, StatusScope::forUser(user, branches)); });
+        run([&](DbContext &s) {
+            rows = PlanReports(s).statusStatistics(conditions, StatusScope::forUser(user, branches));
+        });
         return rows;
     }
 
@@ -122,8 +124,8 @@ TEST_P(PlanReportsTest, LevelTwoStatisticsCoverTheDepartmentAndEverySubDepartmen
 {
     // Sales > Sales East > Loop > Sales again; Head, Works and Other lie outside.
     const QList<std::tuple<int, int, QString>> depts = {
-        {1, 0, QStringLiteral("Head")}, {2, 5, QStringLiteral("Sales")}, {3, 2, QStringLiteral("Sales East")},
-        {4, 0, QStringLiteral("Works")}, {5, 3, QStringLiteral("Loop")}, {6, 1, QStringLiteral("Other")}};
+        {1, 0, QStringLiteral("Head")},  {2, 5, QStringLiteral("Sales")}, {3, 2, QStringLiteral("Sales East")},
+        {4, 0, QStringLiteral("Works")}, {5, 3, QStringLiteral("Loop")},  {6, 1, QStringLiteral("Other")}};
     QList<Branch> branches;
     for (const auto &[id, parent, name] : depts) {
         addDept(id, parent, name);
@@ -147,8 +149,9 @@ TEST_P(PlanReportsTest, LevelTwoStatisticsCoverTheDepartmentAndEverySubDepartmen
     QStringList seen;
     for (const TCBStatus &row : rows)
         seen << row.DeptName.text() + u'/' + row.toName.text();
-    EXPECT_EQ(seen, QStringList({QStringLiteral("Loop/name5"), QStringLiteral("Sales/name2"),
-                                 QStringLiteral("Sales East/name3")}));
+    EXPECT_EQ(
+        seen,
+        QStringList({QStringLiteral("Loop/name5"), QStringLiteral("Sales/name2"), QStringLiteral("Sales East/name3")}));
     const TCBStatus &east = rows[2];
     EXPECT_EQ(east.doing, 1);
     EXPECT_EQ(east.stop, 1);
@@ -220,8 +223,9 @@ TEST_P(PlanReportsTest, StatisticsEqualTheSumsOverTheView)
 
     QStringList expected;
     run([&](DbContext &s) {
-        QSqlQuery row = s.exec(QStringLiteral("SELECT DeptName,ToName,sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) "
-                                              "FROM VStatus group by DeptName,ToName order by DeptName,ToName"));
+        QSqlQuery row =
+            s.exec(QStringLiteral("SELECT DeptName,ToName,sum(NoDo),sum(Doing),sum(Done),sum(Stop),sum(AllCount) "
+                                  "FROM VStatus group by DeptName,ToName order by DeptName,ToName"));
         while (row.next())
             expected << QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
                                     row.value(3).toString(), row.value(4).toString(), row.value(5).toString(),

@@ -17,7 +17,8 @@ protected:
 TEST_P(PlanServiceTest, PlanToOneselfComesBackAsHeadlineAndStoresNoNotice)
 {
     auto ann = ready(QStringLiteral("ann"));
-    const QVector<TCBPlan> back = recordsWithCode<TCBPlan>(exchange(*ann, skSendPlan, newPlan("ann", "ann", today, "mine")), skSendPlan);
+    const QVector<TCBPlan> back =
+        recordsWithCode<TCBPlan>(exchange(*ann, skSendPlan, newPlan("ann", "ann", today, "mine")), skSendPlan);
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].id, 1);
     EXPECT_EQ(back[0].ToID, 2);
@@ -129,7 +130,8 @@ TEST_P(PlanServiceTest, ContentOf1040BytesIsStoredAs1024ByANewPlanAndWholeByACom
     const QByteArray content(1040, 'z');
     exchange(*boss, skSendPlan, newPlan("ann", "boss", today, "long", content));
     const auto lengthNow = [&] {
-        const QVector<TCBPlanAll> info = recordsWithCode<TCBPlanAll>(exchange(*boss, skPlanInfo, planRequest(1)), skPlanInfo);
+        const QVector<TCBPlanAll> info =
+            recordsWithCode<TCBPlanAll>(exchange(*boss, skPlanInfo, planRequest(1)), skPlanInfo);
         return info.isEmpty() ? -1 : info[0].Length;
     };
     EXPECT_EQ(lengthNow(), 1024);
@@ -209,7 +211,8 @@ TEST_P(PlanServiceTest, LevelTwoStatusStatisticsCoverTheSubDepartments)
 
     const auto names = [&](TestClient &client) {
         QStringList found;
-        for (const TCBSendQuryStatus &row : recordsWithCode<TCBSendQuryStatus>(exchange(client, skQueryCon, TCBQueryCon{}), skQueryStatus))
+        for (const TCBSendQuryStatus &row :
+             recordsWithCode<TCBSendQuryStatus>(exchange(client, skQueryCon, TCBQueryCon{}), skQueryStatus))
             found << row.CBStatus.DeptName.text() + u'/' + row.CBStatus.toName.text();
         return found;
     };
@@ -219,7 +222,8 @@ TEST_P(PlanServiceTest, LevelTwoStatusStatisticsCoverTheSubDepartments)
     auto ben = ready(QStringLiteral("ben"));
     TCBQueryCon works{};
     works.DeptName.set(QStringLiteral("works"));
-    const QVector<TCBSendQuryStatus> rows = recordsWithCode<TCBSendQuryStatus>(exchange(*boss, skQueryCon, works), skQueryStatus);
+    const QVector<TCBSendQuryStatus> rows =
+        recordsWithCode<TCBSendQuryStatus>(exchange(*boss, skQueryCon, works), skQueryStatus);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].Current, 2);
     EXPECT_EQ(rows[1].Count, 2);

@@ -84,10 +84,7 @@ protected:
         return rows.join(u'\n');
     }
 
-    int storedMessageId()
-    {
-        return count(QStringLiteral("select min(ID) from TMsg"));
-    }
+    int storedMessageId() { return count(QStringLiteral("select min(ID) from TMsg")); }
 
     // Each request reaches nobody, changes nothing and leaves its refusal in the log.
     void expectRefused(const std::vector<RefusedCase> &cases)
@@ -150,35 +147,51 @@ TEST_P(RefusalTest, RequestsBeyondTheSendersRightsChangeNothingAndGetNoAnswer)
 {
     const int messageId = storedMessageId();
     const std::vector<RefusedCase> cases = {
-        {"progress by a non-assignee", "ben", "skUpdatePlan", [](TestClient &c) { c.send(skUpdatePlan, changeOfPlanOne("ben")); }},
+        {"progress by a non-assignee", "ben", "skUpdatePlan",
+         [](TestClient &c) { c.send(skUpdatePlan, changeOfPlanOne("ben")); }},
         {"comment by the assignee", "ann", "skRePlan", [](TestClient &c) { c.send(skRePlan, changeOfPlanOne("ann")); }},
-        {"deletion by the assignee", "ann", "skDelPlan", [](TestClient &c) { c.send(skDelPlan, serviceplans::planRequest(1)); }},
-        {"details for a non-party", "ben", "skPlanInfo", [](TestClient &c) { c.send(skPlanInfo, serviceplans::planRequest(1)); }},
+        {"deletion by the assignee", "ann", "skDelPlan",
+         [](TestClient &c) { c.send(skDelPlan, serviceplans::planRequest(1)); }},
+        {"details for a non-party", "ben", "skPlanInfo",
+         [](TestClient &c) { c.send(skPlanInfo, serviceplans::planRequest(1)); }},
         {"plan beyond the level", "ann", "skSendPlan",
          [](TestClient &c) { c.send(skSendPlan, newPlan("ben", "ann", QDateTime::currentDateTime(), "refused")); }},
-        {"plan for nobody", "boss", "skSendPlan", [](TestClient &c) {
+        {"plan for nobody", "boss", "skSendPlan",
+         [](TestClient &c) {
              TCBPlanAll plan = newPlan("ann", "boss", QDateTime::currentDateTime(), "refused");
              plan.CBPlan.ToID = 99;
              c.send(skSendPlan, plan);
          }},
-        {"announcement change by a non-author", "ann", "skSendBoardMsg", [](TestClient &c) { c.send(skSendBoardMsg, boardFor(1, 0, "")); }},
-        {"announcement deletion by a non-author", "ann", "skDelBoard", [](TestClient &c) { c.send(skDelBoard, boardFor(1, 0, "")); }},
-        {"announcement details outside the audience", "ben", "skBoardInfo", [](TestClient &c) {
+        {"announcement change by a non-author", "ann", "skSendBoardMsg",
+         [](TestClient &c) { c.send(skSendBoardMsg, boardFor(1, 0, "")); }},
+        {"announcement deletion by a non-author", "ann", "skDelBoard",
+         [](TestClient &c) { c.send(skDelBoard, boardFor(1, 0, "")); }},
+        {"announcement details outside the audience", "ben", "skBoardInfo",
+         [](TestClient &c) {
              TCBBoardSub request{};
              request.id = 1;
              c.send(skBoardInfo, request);
          }},
-        {"announcement to a department beyond reach", "ann", "skSendBoardMsg", [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 3, ",5,12,")); }},
-        {"announcement to a person beyond reach", "dan", "skSendBoardMsg", [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 1, ",2,")); }},
-        {"announcement to a malformed list", "ann", "skSendBoardMsg", [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 1, ",2,x,")); }},
-        {"file details outside the audience", "eve", "skFileInfo", [](TestClient &c) { c.send(skFileInfo, fileOne()); }},
+        {"announcement to a department beyond reach", "ann", "skSendBoardMsg",
+         [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 3, ",5,12,")); }},
+        {"announcement to a person beyond reach", "dan", "skSendBoardMsg",
+         [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 1, ",2,")); }},
+        {"announcement to a malformed list", "ann", "skSendBoardMsg",
+         [](TestClient &c) { c.send(skSendBoardMsg, boardFor(0, 1, ",2,x,")); }},
+        {"file details outside the audience", "eve", "skFileInfo",
+         [](TestClient &c) { c.send(skFileInfo, fileOne()); }},
         {"file replacement by a non-sharer", "ann", "skAddFile", [](TestClient &c) { c.send(skAddFile, fileOne()); }},
         {"file deletion by a non-sharer", "ann", "skDelFile", [](TestClient &c) { c.send(skDelFile, fileOne()); }},
-        {"message without message rights", "cat", "skSendMsg", [](TestClient &c) { c.send(skSendMsg, messageTo(1, 4)); }},
-        {"message to everybody without the right", "ann", "skSendMsg", [](TestClient &c) { c.send(skSendMsg, messageTo(0, 0)); }},
-        {"message to a person beyond reach", "ann", "skSendMsg", [](TestClient &c) { c.send(skSendMsg, messageTo(1, 3)); }},
-        {"message to a department beyond reach", "dan", "skSendMsg", [](TestClient &c) { c.send(skSendMsg, messageTo(3, 5)); }},
-        {"confirming another user's message", "ben", "skDelMsg", [messageId](TestClient &c) {
+        {"message without message rights", "cat", "skSendMsg",
+         [](TestClient &c) { c.send(skSendMsg, messageTo(1, 4)); }},
+        {"message to everybody without the right", "ann", "skSendMsg",
+         [](TestClient &c) { c.send(skSendMsg, messageTo(0, 0)); }},
+        {"message to a person beyond reach", "ann", "skSendMsg",
+         [](TestClient &c) { c.send(skSendMsg, messageTo(1, 3)); }},
+        {"message to a department beyond reach", "dan", "skSendMsg",
+         [](TestClient &c) { c.send(skSendMsg, messageTo(3, 5)); }},
+        {"confirming another user's message", "ben", "skDelMsg",
+         [messageId](TestClient &c) {
              TCBDelMsg request{};
              request.id = messageId;
              request.TypeID = 1;
@@ -198,8 +211,7 @@ TCBPlanAll planOfAnnWith(const std::function<void(TCBPlanAll &)> &change)
 
 TEST_P(RefusalTest, OutOfRangePlanFieldsAreRefused)
 {
-    const struct
-    {
+    const struct {
         const char *name;
         std::function<void(TCBPlanAll &)> change;
     } newPlans[] = {
@@ -250,7 +262,8 @@ TEST_P(RefusalTest, AFloodOfRefusalsLeavesAFewLinesAndTheirCount)
     for (int i = 0; i < sent; ++i)
         clients["cat"]->send(skSendMsg, messageTo(1, 4));
     clients["cat"]->disconnect();
-    const QString closing = QStringLiteral("%1 more refusals suppressed").arg(sent - ClientConnection::kRefusalLinesPerMinute);
+    const QString closing =
+        QStringLiteral("%1 more refusals suppressed").arg(sent - ClientConnection::kRefusalLinesPerMinute);
     for (int wait = 0; wait < 200 && !server->logText().contains(closing); ++wait)
         QThread::msleep(50);
     const QString log = server->logText();
@@ -266,7 +279,8 @@ TEST_P(RefusalTest, TextFromTheWireCannotForgeALogLine)
         QThread::msleep(50);
     const QStringList lines = server->logText().split(u'\n');
     ASSERT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).size() == 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Refused skSendBoardMsg")).first().contains(QStringLiteral(",2,\\x0d\\x0a")));
+    EXPECT_TRUE(
+        lines.filter(QStringLiteral("Refused skSendBoardMsg")).first().contains(QStringLiteral(",2,\\x0d\\x0a")));
     for (const QString &line : lines)
         EXPECT_FALSE(line.startsWith(forged)) << line.toStdString();
 }

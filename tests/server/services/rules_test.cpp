@@ -73,7 +73,8 @@ TEST(PlanMessages, NoticeCarriesThePlanAndTheSystemSender)
     TCBPlan plan{};
     plan.id = 12;
     plan.Title.set(QStringLiteral("月报"));
-    const TCBMsg notice = planmessages::notice(10000, planmessages::NewPlanNotice, 7, plan, QDateTime::currentDateTime());
+    const TCBMsg notice =
+        planmessages::notice(10000, planmessages::NewPlanNotice, 7, plan, QDateTime::currentDateTime());
     EXPECT_EQ(notice.id, 0);
     EXPECT_EQ(notice.toObj, 7);
     EXPECT_EQ(notice.Planid, 12);

@@ -63,6 +63,6 @@ inline std::string engineParamName(const ::testing::TestParamInfo<TestEngine> &i
     return testEngineName(info.param);
 }
 
-#define INSTANTIATE_ON_ENGINES(Suite)                                                                               \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),        \
+#define INSTANTIATE_ON_ENGINES(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL), \
                              engineParamName)

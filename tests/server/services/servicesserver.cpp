@@ -62,16 +62,20 @@ bool ServicesServer::seed()
     if (!m_server->database().prepareSchema())
         return false;
     return bool(runSql([](DbContext &db) {
-        const QString dept = QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
+        const QString dept =
+            QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)");
         const QList<std::tuple<int, int, QString>> depts = {
-            {1, 0, QStringLiteral("Head")}, {5, 1, QStringLiteral("Sales")}, {12, 1, QStringLiteral("Works")},
+            {1, 0, QStringLiteral("Head")},        {5, 1, QStringLiteral("Sales")},  {12, 1, QStringLiteral("Works")},
             {2, 12, QStringLiteral("Works East")}, {3, 1, QStringLiteral("Office")}, {30, 1, QStringLiteral("Depot")}};
         for (const auto &[id, parent, name] : depts)
             db.exec(dept, {id, parent, name, id});
-        const QString user = QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,"
-                                            "BoardID,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,?,?,1,0,?,10000)");
+        const QString user =
+            QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,"
+                           "BoardID,IsDel,ThePosition,Lang) VALUES (?,?,?,?,?,0,?,?,1,0,?,10000)");
         for (const User &u : users())
-            db.exec(user, {u.id, u.department, u.name, u.code, passwords::hash(passwordOf(u.code)), u.levelId, u.sendId, u.id});
+            db.exec(
+                user,
+                {u.id, u.department, u.name, u.code, passwords::hash(passwordOf(u.code)), u.levelId, u.sendId, u.id});
     }));
 }
 

@@ -24,13 +24,16 @@ protected:
         return client;
     }
 
-    int count(const QString &statement, const QVariantList &values = {}) { return server->countRows(statement, values); }
+    int count(const QString &statement, const QVariantList &values = {})
+    {
+        return server->countRows(statement, values);
+    }
 
     std::unique_ptr<ServicesServer> server;
     QVector<Message> loginSteps;
     const QDateTime today = QDateTime(QDate::currentDate(), QTime(10, 0));
 };
 
-#define INSTANTIATE_ON_ENGINES(Suite)                                                                               \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),        \
+#define INSTANTIATE_ON_ENGINES(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL), \
                              [](const auto &info) { return std::string(testEngineName(info.param)); })

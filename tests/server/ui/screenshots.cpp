@@ -29,25 +29,31 @@ namespace {
 struct Names {
     QStringList departments; // 1 top, 2 and 3 below 1, 4 below 2, 5 top
     QStringList jobs, levels, sendRights;
-    QStringList users;       // code|name|department|job
+    QStringList users; // code|name|department|job
 };
 
 Names namesFor(int base)
 {
     if (base == texts::SimplifiedChinese || base == texts::TraditionalChinese) {
-        return {{QStringLiteral("总经理办公室"), QStringLiteral("研发中心"), QStringLiteral("财务部"), QStringLiteral("测试组"), QStringLiteral("市场部")},
-                {QStringLiteral("总经理"), QStringLiteral("部门经理"), QStringLiteral("工程师"), QStringLiteral("会计")},
-                {QStringLiteral("本人"), QStringLiteral("本部门"), QStringLiteral("全公司")},
-                {QStringLiteral("不能发送"), QStringLiteral("本部门"), QStringLiteral("全公司")},
-                {QStringLiteral("wangfang|王芳|2|2"), QStringLiteral("lijun|李军|2|3"), QStringLiteral("zhaolei|赵磊|2|3"),
-                 QStringLiteral("chenjing|陈静|3|4"), QStringLiteral("liuyang|刘洋|1|1"), QStringLiteral("sunli|孙丽|4|3")}};
+        return {
+            {QStringLiteral("总经理办公室"), QStringLiteral("研发中心"), QStringLiteral("财务部"),
+             QStringLiteral("测试组"), QStringLiteral("市场部")},
+            {QStringLiteral("总经理"), QStringLiteral("部门经理"), QStringLiteral("工程师"), QStringLiteral("会计")},
+            {QStringLiteral("本人"), QStringLiteral("本部门"), QStringLiteral("全公司")},
+            {QStringLiteral("不能发送"), QStringLiteral("本部门"), QStringLiteral("全公司")},
+            {QStringLiteral("wangfang|王芳|2|2"), QStringLiteral("lijun|李军|2|3"), QStringLiteral("zhaolei|赵磊|2|3"),
+             QStringLiteral("chenjing|陈静|3|4"), QStringLiteral("liuyang|刘洋|1|1"),
+             QStringLiteral("sunli|孙丽|4|3")}};
     }
-    return {{QStringLiteral("Head Office"), QStringLiteral("Engineering"), QStringLiteral("Finance"), QStringLiteral("Quality"), QStringLiteral("Sales")},
-            {QStringLiteral("Director"), QStringLiteral("Manager"), QStringLiteral("Engineer"), QStringLiteral("Accountant")},
+    return {{QStringLiteral("Head Office"), QStringLiteral("Engineering"), QStringLiteral("Finance"),
+             QStringLiteral("Quality"), QStringLiteral("Sales")},
+            {QStringLiteral("Director"), QStringLiteral("Manager"), QStringLiteral("Engineer"),
+             QStringLiteral("Accountant")},
             {QStringLiteral("Own plans"), QStringLiteral("Department"), QStringLiteral("Everybody")},
             {QStringLiteral("Cannot send"), QStringLiteral("Department"), QStringLiteral("Everybody")},
-            {QStringLiteral("agreen|Alice Green|2|2"), QStringLiteral("bmoore|Brian Moore|2|3"), QStringLiteral("cwu|Chen Wu|2|3"),
-             QStringLiteral("dlopez|Diana Lopez|3|4"), QStringLiteral("ehart|Edward Hart|1|1"), QStringLiteral("fkim|Fiona Kim|4|3")}};
+            {QStringLiteral("agreen|Alice Green|2|2"), QStringLiteral("bmoore|Brian Moore|2|3"),
+             QStringLiteral("cwu|Chen Wu|2|3"), QStringLiteral("dlopez|Diana Lopez|3|4"),
+             QStringLiteral("ehart|Edward Hart|1|1"), QStringLiteral("fkim|Fiona Kim|4|3")}};
 }
 
 void seed(DbContext &db, const Names &names)
@@ -65,9 +71,11 @@ void seed(DbContext &db, const Names &names)
     list("INSERT INTO TSend (SendID,SendName) VALUES (?,?)", names.sendRights);
     for (int i = 0; i < names.users.size(); ++i) {
         const QStringList user = names.users[i].split(u'|');
-        db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
-                               "VALUES (?,?,?,?,?,?,2,2,1,0,?)"),
-                {i + 1, user[2].toInt(), user[1], user[0], passwords::hash(QStringLiteral("pw")), user[3].toInt(), i + 1});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
+                "VALUES (?,?,?,?,?,?,2,2,1,0,?)"),
+            {i + 1, user[2].toInt(), user[1], user[0], passwords::hash(QStringLiteral("pw")), user[3].toInt(), i + 1});
     }
 }
 

@@ -49,14 +49,18 @@ protected:
         ASSERT_TRUE(server) << reason.toStdString();
         ASSERT_TRUE(server->database().prepareSchema());
         ASSERT_TRUE(server->runSql([](DbContext &db) {
-            db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (1,0,'Head office',1,0)"));
-            db.exec(QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (2,1,'Works',2,0)"));
+            db.exec(QStringLiteral(
+                "INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (1,0,'Head office',1,0)"));
+            db.exec(
+                QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (2,1,'Works',2,0)"));
             db.exec(QStringLiteral("INSERT INTO TJob (JOBID,JOBName) VALUES (1,'Manager')"));
             db.exec(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (1,'All')"));
             db.exec(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (1,'Everybody')"));
-            db.exec(QStringLiteral("INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
-                                   "VALUES (1,2,'Ann','ann',?,1,1,1,1,0,1)"),
-                    {passwords::hash(QStringLiteral("secret"))});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
+                    "VALUES (1,2,'Ann','ann',?,1,1,1,1,0,1)"),
+                {passwords::hash(QStringLiteral("secret"))});
         }));
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -68,7 +72,8 @@ protected:
 TEST_F(ServerWindows, IntervalIsCheckedAndWrittenKeepingTheRestOfServerIni)
 {
     const QString iniPath = TServerConfig::iniPath(server->config().folder);
-    const QByteArray original = QByteArrayLiteral("; kept as it is\r\n[AutoConnect]\r\nInterval=1\r\n[ServerInfo]\r\nServerPort=1\r\n");
+    const QByteArray original =
+        QByteArrayLiteral("; kept as it is\r\n[AutoConnect]\r\nInterval=1\r\n[ServerInfo]\r\nServerPort=1\r\n");
     QFile ini(iniPath);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(original);
@@ -111,7 +116,9 @@ TEST_F(ServerWindows, MainWindowFollowsRunningAndStopped)
 {
     TMainForm form(server->control(), kBase);
     EXPECT_EQ(form.EDConnectInterval->maxLength(), 3);
-    const auto usersTabVisible = [&] { return form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TSUsersManager)); };
+    const auto usersTabVisible = [&] {
+        return form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TSUsersManager));
+    };
     EXPECT_TRUE(usersTabVisible());
     EXPECT_FALSE(form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TSAbout)));
     EXPECT_FALSE(form.SBStart->isEnabled());
@@ -196,7 +203,8 @@ TEST_F(ServerWindows, DialogsAllowOkOnlyWhenComplete)
     EXPECT_EQ(branch.EDBranchName->text(), QStringLiteral("   ONeil")); // the apostrophe has no effect
     EXPECT_TRUE(branch.BTOK->isEnabled());
 
-    TEmployeeForm::Lists lists{{{1, QStringLiteral("Manager")}}, {{1, QStringLiteral("All")}}, {{1, QStringLiteral("Everybody")}}};
+    TEmployeeForm::Lists lists{
+        {{1, QStringLiteral("Manager")}}, {{1, QStringLiteral("All")}}, {{1, QStringLiteral("Everybody")}}};
     const struct {
         const char *what;
         const char *login, *name, *password, *confirm;

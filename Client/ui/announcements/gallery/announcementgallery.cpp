@@ -22,7 +22,10 @@ class Gallery : public QObject
 {
 public:
     Gallery(ClientCore &core, shell::WindowOpeners &openers, QString out, QString lang)
-        : m_core(core), m_openers(openers), m_out(std::move(out)), m_lang(std::move(lang))
+        : m_core(core)
+        , m_openers(openers)
+        , m_out(std::move(out))
+        , m_lang(std::move(lang))
     {
         connect(&openers, &shell::WindowOpeners::opened, this, [this](const QString &name, QWidget *window) {
             if (name == QLatin1String("TFBoardPrint"))
@@ -51,7 +54,8 @@ private:
         editor.setRecipients(ids, names);
         editor.titleEdit()->setText(zh ? QStringLiteral("季度总结会议") : QStringLiteral("Quarterly review meeting"));
         editor.contentEdit()->setPlainText(
-            zh ? QStringLiteral("各位同事：\n本周五下午三点在三楼会议室召开季度总结会议，请提前准备好各部门的工作汇报。")
+            zh ? QStringLiteral(
+                "各位同事：\n本周五下午三点在三楼会议室召开季度总结会议，请提前准备好各部门的工作汇报。")
                : QStringLiteral("Dear colleagues,\nthe quarterly review takes place on Friday at 3 pm in the meeting "
                                 "room on the third floor. Please bring your department's report."));
         editor.hintDate()->setDate(QDate::currentDate().addDays(2));
@@ -101,8 +105,9 @@ int main(int argc, char **argv)
     // The board's default font, as the client hands it to its windows.
     registerAnnouncementWindows(openers, core, [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); });
     Gallery gallery(core, openers, args.at(1), args.at(2));
-    QObject::connect(&core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        &core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },
+        Qt::SingleShotConnection);
     // A busy machine may take long to log in; without a login there is nothing to show.
     QTimer::singleShot(120000, &app, [] {
         std::fprintf(stderr, "announcementgallery: no login, no pictures\n");

@@ -32,14 +32,17 @@ class Gallery : public QObject
 {
 public:
     Gallery(ClientCore &core, WindowOpeners &openers, QString out, QString lang, int published, int assigned)
-        : m_openers(openers), m_out(std::move(out)), m_lang(std::move(lang))
+        : m_openers(openers)
+        , m_out(std::move(out))
+        , m_lang(std::move(lang))
     {
         m_steps = {
             {QStringLiteral("plan-editor-publisher"), [&core, published] { core.sendPlanInfo(published); }},
             {QStringLiteral("plan-editor-assignee"), [&core, assigned] { core.sendPlanInfo(assigned); }},
             {QStringLiteral("plan-query"), [&openers] { openers.open(shell::windows::TFQuery); }},
             {QStringLiteral("plan-query-results"), [this] { m_query->Button1Click(); }},
-            {QStringLiteral("status-statistics"), [this] {
+            {QStringLiteral("status-statistics"),
+             [this] {
                  auto *query = qobject_cast<::TFQueryCon *>(m_openers.open(shell::windows::TFQueryCon));
                  if (query)
                      query->queryClick();
@@ -115,8 +118,9 @@ int main(int argc, char **argv)
     WindowOpeners openers(&owner);
     registerPlanWindows(openers, core);
     Gallery gallery(core, openers, args.at(1), args.at(2), args.at(3).toInt(), args.at(4).toInt());
-    QObject::connect(&core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, &Gallery::next); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        &core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, &Gallery::next); },
+        Qt::SingleShotConnection);
     QTimer::singleShot(30000, &app, &QCoreApplication::quit);
     core.start();
     return app.exec();

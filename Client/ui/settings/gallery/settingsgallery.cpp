@@ -28,7 +28,11 @@ class Gallery : public QObject
 {
 public:
     Gallery(ClientCore &core, shell::WindowOpeners &openers, QString out, QString lang, QStringList sharedFiles)
-        : m_core(core), m_openers(openers), m_out(std::move(out)), m_lang(std::move(lang)), m_sharedFiles(std::move(sharedFiles))
+        : m_core(core)
+        , m_openers(openers)
+        , m_out(std::move(out))
+        , m_lang(std::move(lang))
+        , m_sharedFiles(std::move(sharedFiles))
     {
         using namespace shell::windows;
         const char *pages[] = {"server", "proxy", "alerts", "startup", "style"};
@@ -52,15 +56,19 @@ public:
         }
         const QString local = m_sharedFiles.takeFirst();
         const QString stored = files::storedFileName(QDateTime::currentDateTime());
-        connect(&m_core, &ClientCore::transferFinished, this, [this, local, stored](bool ok) {
-            if (ok) {
-                const files::UploadedFile file{local, stored, QFileInfo(local).size()};
-                const Employee *me = m_core.Me();
-                m_core.sendAddFile(files::buildFileRecord(files::Everybody, {}, {}, file, QFileInfo(local).completeBaseName(),
-                                                          me->ID, me->Name.text(), QDateTime::currentDateTime()));
-            }
-            QTimer::singleShot(300, this, [this] { start(); });
-        }, Qt::SingleShotConnection);
+        connect(
+            &m_core, &ClientCore::transferFinished, this,
+            [this, local, stored](bool ok) {
+                if (ok) {
+                    const files::UploadedFile file{local, stored, QFileInfo(local).size()};
+                    const Employee *me = m_core.Me();
+                    m_core.sendAddFile(files::buildFileRecord(files::Everybody, {}, {}, file,
+                                                              QFileInfo(local).completeBaseName(), me->ID,
+                                                              me->Name.text(), QDateTime::currentDateTime()));
+                }
+                QTimer::singleShot(300, this, [this] { start(); });
+            },
+            Qt::SingleShotConnection);
         m_core.uploadFile(local, stored);
     }
 
