@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,15 +30,18 @@ quint16 bindLoopback(quint16 port)
 
 } // namespace
 
+// Ports below the kernel's range for outgoing connections (32768 and up here), so no client socket
+// of a test running beside this one can take the port between this check and the server's listen;
+// below 32768 also suits the client's settings dialog, which takes ports 1..32767. One process
+// walks the range from a random start, so two ports asked for in a row (a server's and its file
+// store's) are never the same.
 quint16 freeLoopbackPort()
 {
-    return bindLoopback(0);
-}
-
-quint16 freeLowLoopbackPort()
-{
+    constexpr int kFirst = 20000;
+    constexpr int kCount = 12000;
+    static std::atomic<int> next{int(QRandomGenerator::global()->bounded(kCount))};
     for (;;) {
-        if (const quint16 port = bindLoopback(quint16(20000 + QRandomGenerator::global()->bounded(12000))))
+        if (const quint16 port = bindLoopback(quint16(kFirst + next++ % kCount)))
             return port;
     }
 }

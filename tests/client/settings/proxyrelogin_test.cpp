@@ -42,7 +42,7 @@ TEST_P(SettingsDialogProxyRelogin, OkWithAChangedProxyLogsInAgainThroughIt)
         GTEST_SKIP() << kind.portVariable << " is not set: the proxy runs under scripts/test.sh";
     QString why;
     TestServer::Options options;
-    options.configure = [](TServerConfig &config) { config.ServerPort = freeLowLoopbackPort(); };
+    options.configure = [](TServerConfig &config) { config.ServerPort = freeLoopbackPort(); };
     auto server = OrgServer::start(&why, options);
     ASSERT_TRUE(server) << why.toStdString();
     CoreClient client;
