@@ -131,6 +131,8 @@ int main(int argc, char **argv)
     shell.setBoard(&board);
     BoardAppearance look;
     look.Font = QFont(QStringLiteral("Noto Sans CJK SC"), 9);
+    // The board shows its picture as the program's board does.
+    look.FaceFile = core.paths().pictureFile(look.Face);
     board.SetAllObjColor(look);
     board.resize(TFClient::kDesignSize);
     registerSettingsWindows(shell, core, board, model);
