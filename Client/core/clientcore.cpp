@@ -72,6 +72,11 @@ const Employee *ClientCore::Me() const
 {
     return m_store->Me();
 }
+
+const Employee *ClientCore::loggedInMe() const
+{
+    return sessionState() == SessionState::LoggedIn ? Me() : nullptr;
+}
 const Employee *ClientCore::FindEmployeeByID(int id) const
 {
     return m_store->FindEmployeeByID(id);

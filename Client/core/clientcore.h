@@ -59,6 +59,8 @@ public:
     MenuState menuState() const;
     PresenceDisplay presence() const { return m_presence; }
     const Employee *Me() const;
+    // Me while the session is logged in, null otherwise: what a window needs before it sends.
+    const Employee *loggedInMe() const;
     const Employee *FindEmployeeByID(int id) const;
     const Employee *FindEmployeeByName(const QString &loginName) const;
     QString FindBranchsByID(int id) const;

@@ -247,8 +247,8 @@ void TFBoard::bsSkinSpeedButton2Click()
         tell(171);
         return;
     }
-    const Employee *me = m_core.Me();
-    if (!me || m_core.sessionState() != SessionState::LoggedIn) {
+    const Employee *me = m_core.loggedInMe();
+    if (!me) {
         tell(158);
         return;
     }

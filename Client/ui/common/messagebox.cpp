@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace common {
@@ -31,6 +33,16 @@ void askQuestion(QWidget *parent, const QString &title, const QString &text, QMe
         answer(clicked == QMessageBox::Ok || clicked == QMessageBox::Yes);
     });
     box->open();
+}
+
+void openPrintDialog(QWidget *parent, std::function<void(QPrinter &printer)> print)
+{
+    auto *printer = new QPrinter;
+    auto *dialog = new QPrintDialog(printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, print = std::move(print)] { print(*printer); });
+    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    dialog->open();
 }
 
 } // namespace common

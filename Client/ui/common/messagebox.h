@@ -5,10 +5,11 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
-// Message boxes that open without a nested event loop: they show and return; an answer comes
-// back through the callback.
+// Message boxes and the print dialog open without a nested event loop: they show and return; an
+// answer comes back through the callback.
 namespace common {
 
 void showMessage(QWidget *parent, const QString &title, const QString &text,
@@ -17,5 +18,8 @@ void showMessage(QWidget *parent, const QString &title, const QString &text,
 // answer(true) for OK / Yes.
 void askQuestion(QWidget *parent, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
                  std::function<void(bool yes)> answer);
+
+// print runs with the chosen printer once the dialog closes with OK.
+void openPrintDialog(QWidget *parent, std::function<void(QPrinter &printer)> print);
 
 } // namespace common

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -71,10 +70,5 @@ void QueryResultWindow::print(QPrinter &printer) const
 
 void QueryResultWindow::printClick()
 {
-    auto *printer = new QPrinter;
-    auto *dialog = new QPrintDialog(printer, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, printer] { print(*printer); });
-    connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
-    dialog->open();
+    common::openPrintDialog(this, [this](QPrinter &printer) { print(printer); });
 }

@@ -145,8 +145,8 @@ void TFSendMsg::bsSendClick()
         tell(problem);
         return;
     }
-    const Employee *me = m_core.Me();
-    if (!me || m_core.sessionState() != SessionState::LoggedIn) {
+    const Employee *me = m_core.loggedInMe();
+    if (!me) {
         tell(158);
         return;
     }

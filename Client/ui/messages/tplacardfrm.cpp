@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QAction>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
 #include <QUrl>
@@ -56,14 +55,8 @@ TplacardFrm::TplacardFrm(ClientCore &core, ReplyOpener openReply, const QString 
         ShowMyInputBox(this, m_core.text(203), m_core.text(203), 100, m_core.text(24), m_core.text(91),
                        [this](const QString &text) { findText(text); });
     });
-    connect(menu->addAction(core.text(204)), &QAction::triggered, this, [this] {
-        auto *printer = new QPrinter;
-        auto *dialog = new QPrintDialog(printer, this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QDialog::accepted, this, [this, printer] { print(*printer); });
-        connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
-        dialog->open();
-    });
+    connect(menu->addAction(core.text(204)), &QAction::triggered, this,
+            [this] { common::openPrintDialog(this, [this](QPrinter &printer) { print(printer); }); });
     connect(menu->addAction(core.text(205)), &QAction::triggered, this, &TplacardFrm::clearClick);
     file->setMenu(menu);
 

@@ -247,8 +247,8 @@ void TFPlan::BitBtn1Click()
 {
     if (m_queue->isRunning() || transferRunning())
         return;
-    const Employee *me = m_core.Me();
-    if (!me || m_core.sessionState() != SessionState::LoggedIn) {
+    const Employee *me = m_core.loggedInMe();
+    if (!me) {
         tell(kNotConnectedText);
         return;
     }
