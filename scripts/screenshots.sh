@@ -115,7 +115,7 @@ shot() { # shot NAME GEOMETRY
 take_subjects() {
     local lang=$1
     start_client "$lang"
-    shot "alert-$lang" 420x460+$((width - 420))+$((height - 460))
+    shot "alert-$lang" 420x${height}+$((width - 420))+0
     sleep 4
     shot "board-$lang" 750x575+20+40
     xdotool mousemove $((width - 13)) 14 click 3
