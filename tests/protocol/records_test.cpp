@@ -166,6 +166,23 @@ TEST(WireString, OversizedLengthByteIsTakenAsCapacity)
     EXPECT_EQ(field.text(), QStringLiteral("abcd"));
 }
 
+// An empty view may carry no data pointer; filling from it clears the field (the sanitizer
+// build checks that nothing is copied from the missing pointer).
+TEST(WireString, EmptyViewClearsTheField)
+{
+    WireString<8> field{};
+    field.set(QStringLiteral("abc"));
+    field.setBytes({});
+    EXPECT_TRUE(field.isEmpty());
+    EXPECT_EQ(QByteArray(field.data, 8), QByteArray(8, '\0'));
+
+    TCBBoardMSG board{};
+    setLongText(board.Content, board.Length, QByteArray("abc"));
+    setLongText(board.Content, board.Length, QByteArrayView());
+    EXPECT_EQ(board.Length, 0);
+    EXPECT_EQ(board.Content[0], '\0');
+}
+
 TEST(LongText, WriterPutsAtMost1047AndReaderUsesMinOfLength)
 {
     TCBBoardMSG board{};
