@@ -30,7 +30,8 @@ struct WireString {
     void setBytes(QByteArrayView raw)
     {
         const int n = static_cast<int>(std::min<qsizetype>(raw.size(), N));
-        std::memcpy(data, raw.data(), n);
+        // copy_n, not memcpy: an empty view may have no data pointer at all.
+        std::copy_n(raw.data(), n, data);
         std::memset(data + n, 0, N - n);
         length = static_cast<std::uint8_t>(n);
     }
@@ -53,7 +54,7 @@ inline void setLongText(char (&content)[kLongTextCapacity], std::int32_t &length
 {
     const int n = static_cast<int>(std::min<qsizetype>(raw.size(), kLongTextMaxBytes));
     std::memset(content, 0, kLongTextCapacity);
-    std::memcpy(content, raw.data(), n);
+    std::copy_n(raw.data(), n, content);
     length = n;
 }
 
