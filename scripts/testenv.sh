@@ -42,4 +42,7 @@ done
 # Sanitized builds stop at their first report, with a stack that names the line.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp}
+# A test's child process (QProcess forks, then runs a client program) may reach code that starts
+# ThreadSanitizer's own thread before it executes the program; that is harmless in a child about
+# to be replaced, so it must not end it.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$top/scripts/tsan.supp}
