@@ -132,8 +132,9 @@ private:
                 for (int i = 0; i < int(std::size(kUsers)); ++i) {
                     const SeedUser &u = kUsers[i];
                     const QString code = QLatin1String(u.code);
-                    db.exec(user, {u.id, u.department, code, code, m_hashes[i], 1, u.level, u.sendRange, u.boardRange,
-                                   0, i + 1, kLanguage});
+                    db.exec(user,
+                            {u.id, u.department, code, code, m_hashes[i], 1, u.level, u.sendRange, u.boardRange, 0,
+                             i + 1, kLanguage});
                 }
             },
             DbAccess::Write);
