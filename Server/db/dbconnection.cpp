@@ -8,9 +8,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
+
+// Longer than the gaps between the operations of a busy server, short enough that a
+// connection the database dropped while the server sat idle is found before it is used.
+constexpr qint64 kIdleBeforeTestMs = 1000;
 
 QString uniqueName()
 {
@@ -40,6 +45,7 @@ DbConnection::DbConnection(const TServerConfig &config, const SqlDialect *dialec
 DbConnection::~DbConnection()
 {
     const bool added = m_db.isValid();
+    m_statements.clear();
     if (added)
         m_db.close();
     m_db = QSqlDatabase();
@@ -53,6 +59,8 @@ bool DbConnection::open(QString *error)
         *error = m_configError;
         return false;
     }
+    // Statements prepared on a connection that the driver found gone died with it.
+    m_statements.clear();
     if (!m_db.open()) {
         *error = m_db.lastError().text();
         return false;
@@ -70,13 +78,18 @@ bool DbConnection::isAlive()
     return ping.exec(statement);
 }
 
+bool DbConnection::mayHaveGone() const
+{
+    return m_lastFailed || !m_sinceLastUse.isValid() || m_sinceLastUse.hasExpired(kIdleBeforeTestMs);
+}
+
 bool DbConnection::ensureOpen(QString *error)
 {
     if (m_db.isOpen()) {
-        if (isAlive())
+        if (!mayHaveGone() || isAlive())
             return true;
         m_log.write(QStringLiteral("database connection lost, reconnecting"));
-        m_db.close();
+        close();
     }
     return open(error);
 }
@@ -84,30 +97,32 @@ bool DbConnection::ensureOpen(QString *error)
 void DbConnection::close()
 {
     m_foundReadOnly = false;
+    m_statements.clear();
     if (m_db.isValid())
         m_db.close();
 }
 
+void DbConnection::noteOutcome(bool failed)
+{
+    m_lastFailed = failed;
+    m_sinceLastUse.start();
+}
+
 DbResult DbConnection::run(const DbOperation &op, KeyAllocator &keys)
 {
-    DbContext context(m_db, *m_dialect, keys, m_log);
-    try {
-        op(context);
-        return {};
-    } catch (const DbError &error) {
+    DbContext context(m_db, *m_dialect, keys, m_log, &m_statements);
+    const DbResult result = runOperation(context, op);
+    if (!result)
         m_db.rollback();
-        return DbResult::failure(error.text());
-    } catch (const std::exception &error) {
-        m_db.rollback();
-        m_log.write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
-        return DbResult::failure(QString::fromUtf8(error.what()));
-    }
+    noteOutcome(!result);
+    return result;
 }
 
 std::vector<DbResult> DbConnection::runWrites(const std::vector<const DbOperation *> &ops, KeyAllocator &keys)
 {
-    DbContext context(m_db, *m_dialect, keys, m_log);
+    DbContext context(m_db, *m_dialect, keys, m_log, &m_statements);
     std::vector<DbResult> results = runWriteBatch(context, ops);
     m_foundReadOnly = m_dialect->isReadOnlyError(context.lastFailure());
+    noteOutcome(std::any_of(results.begin(), results.end(), [](const DbResult &r) { return !r.ok; }));
     return results;
 }

@@ -2,7 +2,9 @@
 
 #include "dbresult.h"
 #include "dbcontext.h"
+#include "statementcache.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,7 +26,8 @@ public:
     DbConnection &operator=(const DbConnection &) = delete;
 
     // Opens the connection when it is closed and reopens one that went away; false with
-    // the driver's error when the database cannot be reached.
+    // the driver's error when the database cannot be reached. A connection in steady use is
+    // known to work; one that sat idle or whose last operation failed is tested first.
     bool ensureOpen(QString *error);
     void close();
 
@@ -38,11 +41,16 @@ public:
 private:
     bool open(QString *error);
     bool isAlive();
+    bool mayHaveGone() const;
+    void noteOutcome(bool failed);
 
     QString m_name;
     QSqlDatabase m_db;
     const SqlDialect *m_dialect;
     QString m_configError;
     const DbLog &m_log;
+    StatementCache m_statements;
+    QElapsedTimer m_sinceLastUse;
+    bool m_lastFailed = false;
     bool m_foundReadOnly = false;
 };

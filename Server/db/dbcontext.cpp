@@ -3,12 +3,15 @@
 #include "dblog.h"
 #include "dbresult.h"
 #include "keyallocator.h"
+#include "statementcache.h"
 
-DbContext::DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log)
+DbContext::DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log,
+                     StatementCache *statements)
     : m_db(db)
     , m_dialect(dialect)
     , m_keys(keys)
     , m_log(log)
+    , m_statements(statements)
 {
 }
 
@@ -46,11 +49,28 @@ QSqlQuery DbContext::exec(const QString &statement, const QVariantList &values)
             fail(query, statement);
         return query;
     }
-    QSqlQuery query = prepare(statement);
+    QSqlQuery query = preparedQuery(statement);
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
     exec(query);
     return query;
+}
+
+QSqlQuery DbContext::preparedQuery(const QString &statement)
+{
+    if (!m_statements)
+        return prepare(statement);
+    if (std::optional<QSqlQuery> kept = m_statements->lend(statement))
+        return *std::move(kept);
+    QSqlQuery query = prepare(statement);
+    m_statements->keep(statement, query);
+    return query;
+}
+
+void DbContext::endOperation()
+{
+    if (m_statements)
+        m_statements->endOperation();
 }
 
 void DbContext::fail(const QSqlQuery &query, const QString &statement)

@@ -12,6 +12,7 @@
 
 class DbLog;
 class KeyAllocator;
+class StatementCache;
 
 // What one database operation works with: an open connection of the current thread, the
 // engine's dialect and key allocation. Statements that fail are logged and throw DbError,
@@ -19,7 +20,10 @@ class KeyAllocator;
 class DbContext
 {
 public:
-    DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log);
+    // statements, when given, keeps the statements run with values for the connection's next
+    // operations.
+    DbContext(QSqlDatabase &db, const SqlDialect &dialect, KeyAllocator &keys, const DbLog &log,
+              StatementCache *statements = nullptr);
 
     QSqlDatabase &database() { return m_db; }
     const SqlDialect &dialect() const { return m_dialect; }
@@ -34,6 +38,8 @@ public:
     QSqlQuery exec(const QString &statement, const QVariantList &values = {});
     // Runs a statement and reports failure instead of throwing (probes, optional steps).
     bool tryExec(const QString &statement);
+    // The operation ended: no query it ran is read any more.
+    void endOperation();
 
     const DbLog &log() const { return m_log; }
     // The error of the last statement that failed here; no error when none failed.
@@ -45,11 +51,13 @@ public:
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &statement);
+    QSqlQuery preparedQuery(const QString &statement);
 
     QSqlDatabase &m_db;
     const SqlDialect &m_dialect;
     KeyAllocator &m_keys;
     const DbLog &m_log;
+    StatementCache *m_statements;
     bool m_inTransaction = false;
     QSqlError m_lastFailure;
 };

@@ -133,17 +133,29 @@ bool DbPool::noteWriteOutcome(const DbConnection &connection, const std::vector<
 std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vector<Job *> &jobs)
 {
     QString error;
-    if (!connection.ensureOpen(&error)) {
-        m_log.write(QStringLiteral("cannot open a working database connection: ") + error);
-        // The stop request goes out before the waiting clients learn of the failure.
-        if (m_onLost)
-            m_onLost(error);
-        return std::vector<DbResult>(jobs.size(), DbResult::failure(cantConnectText()));
+    if (!connection.ensureOpen(&error))
+        return lost(error, jobs.size());
+    std::vector<DbResult> results;
+    if (jobs.front()->access != DbAccess::Write) {
+        results = {connection.run(jobs.front()->op, m_keys)};
+    } else {
+        std::vector<const DbOperation *> ops;
+        for (const Job *job : jobs)
+            ops.push_back(&job->op);
+        results = connection.runWrites(ops, m_keys);
     }
-    if (jobs.front()->access != DbAccess::Write)
-        return {connection.run(jobs.front()->op, m_keys)};
-    std::vector<const DbOperation *> ops;
-    for (const Job *job : jobs)
-        ops.push_back(&job->op);
-    return connection.runWrites(ops, m_keys);
+    // A failure may mean that the database went away since the connection was last tested.
+    const bool failed = std::any_of(results.begin(), results.end(), [](const DbResult &r) { return !r.ok; });
+    if (failed && !connection.ensureOpen(&error))
+        return lost(error, jobs.size());
+    return results;
+}
+
+std::vector<DbResult> DbPool::lost(const QString &error, size_t jobCount)
+{
+    m_log.write(QStringLiteral("cannot open a working database connection: ") + error);
+    // The stop request goes out before the waiting clients learn of the failure.
+    if (m_onLost)
+        m_onLost(error);
+    return std::vector<DbResult>(jobCount, DbResult::failure(cantConnectText()));
 }

@@ -51,6 +51,8 @@ private:
     std::vector<Job *> takeNext();
     bool mayWrite() const;
     std::vector<DbResult> runJobs(DbConnection &connection, const std::vector<Job *> &jobs);
+    // The connection cannot be opened: logged, onLost called, every job fails.
+    std::vector<DbResult> lost(const QString &error, size_t jobCount);
     // After a write: true when it is the first write refused since writes last worked.
     // Under m_mutex.
     bool noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results);

@@ -22,7 +22,7 @@ DbResult runCaught(DbContext &db, const DbOperation &op)
 DbResult runInSavepoint(DbContext &db, const SqlDialect::Savepoint &savepoint, const DbOperation &op)
 {
     db.exec(savepoint.set);
-    const DbResult result = runCaught(db, op);
+    const DbResult result = runOperation(db, op);
     if (!result)
         db.exec(savepoint.rollbackTo);
     if (!savepoint.release.isEmpty())
@@ -47,16 +47,23 @@ std::vector<DbResult> runInOneTransaction(DbContext &db, const std::vector<const
 
 } // namespace
 
+DbResult runOperation(DbContext &db, const DbOperation &op)
+{
+    const DbResult result = runCaught(db, op);
+    db.endOperation();
+    return result;
+}
+
 std::vector<DbResult> runWriteBatch(DbContext &db, const std::vector<const DbOperation *> &ops)
 {
-    if (!db.dialect().savepoint().set.isEmpty())
+    if (ops.size() > 1 && !db.dialect().savepoint().set.isEmpty())
         return runInOneTransaction(db, ops);
     std::vector<DbResult> results;
     for (const DbOperation *op : ops) {
         DbResult result;
         try {
             DbTransaction transaction(db);
-            result = runCaught(db, *op);
+            result = runOperation(db, *op);
             if (result)
                 transaction.commit();
         } catch (const DbError &error) {

@@ -39,6 +39,13 @@ public:
         query.exec();
     }
 
+    // A savepoint hides an older one of the same name, so each operation of a batch sets its
+    // own and the commit ends them all: a release would cost a round trip per operation.
+    Savepoint savepoint() const override
+    {
+        return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), {}};
+    }
+
     QString textType(int length) const override { return QStringLiteral("varchar(%1)").arg(length); }
 
     QString yearOf(const QString &e) const override

@@ -13,11 +13,18 @@ MessageDelivery::MessageDelivery(ServerContext &context)
 
 void MessageDelivery::deliver(int userId) const
 {
-    std::shared_ptr<ClientConnection> connection = m_context.users().connectionOf(userId);
-    if (!connection)
+    if (!m_context.users().connectionOf(userId))
         return;
     QList<TCBMsg> messages;
     services::runDatabase(m_context, [&](DbContext &db) { messages = MsgStore(db).storedFor(userId); });
+    send(userId, messages);
+}
+
+void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const
+{
+    std::shared_ptr<ClientConnection> connection = m_context.users().connectionOf(userId);
+    if (!connection)
+        return;
     ListSender sender(std::move(connection), m_context.listPauseMs());
     for (const TCBMsg &message : messages) {
         if (!sender.add(frame(skMsg, message)))

@@ -14,6 +14,8 @@ public:
 
     // Every stored message of the user, while the user is online.
     void deliver(int userId) const;
+    // The user's stored messages, read already, while the user is online.
+    void send(int userId, const QList<TCBMsg> &messages) const;
 
 private:
     ServerContext &m_context;

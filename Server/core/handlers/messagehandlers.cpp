@@ -49,12 +49,30 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
         return;
     }
     message.FromObj = me->Name;
-    services::writeDatabase(m_context, [&](DbContext &db) { MsgStore(db).insertFor(*recipients, message); });
-    if (recipients->kind != Recipients::Kind::User)
+    // For a recipient online now, the stored messages are read in the same transaction rather
+    // than by a second operation after the commit.
+    const bool readWithInsert = isOnlineUser(*recipients);
+    QList<TCBMsg> stored;
+    services::writeDatabase(m_context, [&](DbContext &db) {
+        MsgStore store(db);
+        store.insertFor(*recipients, message);
+        if (readWithInsert)
+            stored = store.storedFor(recipients->id);
+    });
+    if (!isOnlineUser(*recipients))
         return;
-    const std::optional<Employee> recipient = m_context.users().byId(recipients->id);
-    if (recipient && services::isOnline(*recipient))
-        m_delivery.deliver(recipient->ID);
+    if (readWithInsert)
+        m_delivery.send(recipients->id, stored);
+    else
+        m_delivery.deliver(recipients->id);
+}
+
+bool MessageHandlers::isOnlineUser(const Recipients &recipients) const
+{
+    if (recipients.kind != Recipients::Kind::User)
+        return false;
+    const std::optional<Employee> recipient = m_context.users().byId(recipients.id);
+    return recipient && services::isOnline(*recipient);
 }
 
 std::optional<Recipients> MessageHandlers::recipientsFor(const Employee &sender, const TCBMsg &message,
@@ -100,9 +118,10 @@ void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
             recipient = me;
             return;
         }
-        recipient = store.recipientOf(request.id);
-        if (recipient == me)
-            store.removeFor(request.id, me);
+        if (store.removeFor(request.id, me))
+            recipient = me;
+        else
+            recipient = store.recipientOf(request.id);
     });
     if (recipient && *recipient != me)
         services::logRefusal(session, skDelMsg,

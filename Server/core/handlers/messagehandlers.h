@@ -31,6 +31,8 @@ private:
 
     // Whom the message goes to; none, with the reason, when the sender may not reach them.
     std::optional<Recipients> recipientsFor(const Employee &sender, const TCBMsg &message, QString *refusal) const;
+    // True when the message goes to one user, who is online now.
+    bool isOnlineUser(const Recipients &recipients) const;
 
     ServerContext &m_context;
     MessageDelivery m_delivery;
