@@ -42,4 +42,7 @@ done
 # Sanitized builds stop at their first report, with a stack that names the line.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$top/scripts/asan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp}
+# ThreadSanitizer ends a forked child of a multi-threaded test when a thread is started in it
+# before it executes its program (seen in the children QProcess starts for the FTP client
+# programs). Such a child is replaced by the program at once, so it may go on.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:die_after_fork=0:suppressions=$top/scripts/tsan.supp}

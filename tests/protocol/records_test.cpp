@@ -196,6 +196,24 @@ TEST(LongText, WriterPutsAtMost1047AndReaderUsesMinOfLength)
     EXPECT_EQ(longText(board.Content, board.Length), QStringLiteral("short"));
 }
 
+// A view with no data at all (a user going offline clears his addresses this way) empties the
+// field; the sanitizer build shows that no null pointer reaches a copy.
+TEST(WireString, EmptyViewWithoutDataClearsTheField)
+{
+    WireString<15> address{};
+    address.set(QStringLiteral("127.0.0.1"));
+    address.setBytes({});
+    EXPECT_EQ(address.length, 0);
+    EXPECT_TRUE(address.isEmpty());
+    EXPECT_EQ(QByteArrayView(address.data, 15), QByteArray(15, '\0'));
+
+    TCBBoardMSG board{};
+    setLongText(board.Content, board.Length, QByteArray("before"));
+    setLongText(board.Content, board.Length, {});
+    EXPECT_EQ(board.Length, 0);
+    EXPECT_EQ(QByteArrayView(board.Content, 6), QByteArray(6, '\0'));
+}
+
 TEST(WireDate, RoundTripsToTheMillisecond)
 {
     const QDateTime cases[] = {

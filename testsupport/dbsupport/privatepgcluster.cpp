@@ -8,6 +8,7 @@
 #include <QTcpServer>
 
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,25 @@ int freeLoopbackPort()
 bool chownPath(const QString &path, uid_t uid, gid_t gid)
 {
     return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+bool runAsPostgresUser(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("runuser"),
+                  QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
+                      + arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -78,21 +98,13 @@ PrivatePgCluster::~PrivatePgCluster()
 
 bool PrivatePgCluster::runAsPostgres(const QString &program, const QStringList &arguments) const
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("runuser"),
-                  QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
-                      + arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("%s failed: %s", qPrintable(program), process.readAll().constData());
-        return false;
-    }
-    return true;
+    // On a thread of its own that ends here: Qt runs a new child in the starting thread's memory
+    // until it executes the program, which ThreadSanitizer cannot follow; it then misses every
+    // later lock of that thread and reports races in the database threads the test starts next.
+    bool ok = false;
+    std::thread runner([&] { ok = runAsPostgresUser(program, arguments); });
+    runner.join();
+    return ok;
 }
 
 bool PrivatePgCluster::start()
