@@ -166,8 +166,9 @@ TEST(WireString, OversizedLengthByteIsTakenAsCapacity)
     EXPECT_EQ(field.text(), QStringLiteral("abcd"));
 }
 
-// An empty view may carry no data pointer; filling from it clears the field (the sanitizer
-// build checks that nothing is copied from the missing pointer).
+// An empty view may carry no data pointer (a user going offline clears his addresses this way);
+// filling from it clears the field (the sanitizer build checks that nothing is copied from the
+// missing pointer).
 TEST(WireString, EmptyViewClearsTheField)
 {
     WireString<8> field{};
@@ -194,24 +195,6 @@ TEST(LongText, WriterPutsAtMost1047AndReaderUsesMinOfLength)
     EXPECT_TRUE(longTextBytes(board.Content, board.Length).isEmpty());
     setLongText(board.Content, board.Length, QByteArray("short"));
     EXPECT_EQ(longText(board.Content, board.Length), QStringLiteral("short"));
-}
-
-// A view with no data at all (a user going offline clears his addresses this way) empties the
-// field; the sanitizer build shows that no null pointer reaches a copy.
-TEST(WireString, EmptyViewWithoutDataClearsTheField)
-{
-    WireString<15> address{};
-    address.set(QStringLiteral("127.0.0.1"));
-    address.setBytes({});
-    EXPECT_EQ(address.length, 0);
-    EXPECT_TRUE(address.isEmpty());
-    EXPECT_EQ(QByteArrayView(address.data, 15), QByteArray(15, '\0'));
-
-    TCBBoardMSG board{};
-    setLongText(board.Content, board.Length, QByteArray("before"));
-    setLongText(board.Content, board.Length, {});
-    EXPECT_EQ(board.Length, 0);
-    EXPECT_EQ(QByteArrayView(board.Content, 6), QByteArray(6, '\0'));
 }
 
 TEST(WireDate, RoundTripsToTheMillisecond)

@@ -21,7 +21,9 @@ class PoolTest : public DbTest
 TEST_P(PoolTest, ManyClientThreadsUseAtMostThePoolsSessions)
 {
     const std::map<TestEngine, QString> sessionCount = {
-        {TestEngine::PostgreSQL, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"},
+        // Client sessions only: an autovacuum worker visiting the new database counts otherwise.
+        {TestEngine::PostgreSQL, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND backend_type = 'client backend'"},
         {TestEngine::MySql, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE()"},
     };
     config().DbThreads = 2;
