@@ -1,3 +1,4 @@
+#include "localzone.h"
 #include "servercontrol.h"
 #include "serverlog.h"
 
@@ -97,6 +98,7 @@ int runAdmin(int argc, char *argv[], const QString &folder, const QStringList &a
 int main(int argc, char *argv[])
 {
     limitMallocArenas();
+    pinLocalTimeZone();
     const QStringList arguments = argumentsOf(argc, argv);
     const qsizetype adminAt = adminIndex(arguments);
 

@@ -18,6 +18,15 @@ DbResult ServerContext::runDatabase(const DbOperation &operation, DbAccess acces
     return m_database(operation, access);
 }
 
+void ServerContext::postDatabase(DbOperation operation, DbAccess access, DatabaseDone done) const
+{
+    if (!m_postDatabase) {
+        done(DbResult::failure(cantConnectText()));
+        return;
+    }
+    m_postDatabase(std::move(operation), access, std::move(done));
+}
+
 bool ServerContext::sendToUser(int userId, const QByteArray &message) const
 {
     const std::shared_ptr<ClientConnection> connection = m_users.connectionOf(userId);

@@ -22,6 +22,8 @@ class ServerContext
 {
 public:
     using DatabaseRunner = std::function<DbResult(const DbOperation &, DbAccess)>;
+    using DatabaseDone = std::function<void(const DbResult &)>;
+    using DatabasePoster = std::function<void(DbOperation, DbAccess, DatabaseDone)>;
 
     ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks);
 
@@ -38,10 +40,17 @@ public:
     int listPauseMs() const { return m_config.ListPauseMs; }
     int namePauseMs() const { return m_config.NamePauseMs; }
 
+    void setDatabase(DatabaseRunner runner, DatabasePoster poster)
+    {
+        m_database = std::move(runner);
+        m_postDatabase = std::move(poster);
+    }
     // Runs one operation on a pooled working connection while the caller waits; a write
     // returns once it is committed.
-    void setDatabase(DatabaseRunner runner) { m_database = std::move(runner); }
     DbResult runDatabase(const DbOperation &operation, DbAccess access = DbAccess::Read) const;
+    // Hands one operation over and returns at once; done follows on the database thread
+    // (for a write: after the commit) and must not wait for the database.
+    void postDatabase(DbOperation operation, DbAccess access, DatabaseDone done) const;
 
     // A whole message to the user's connection, under that connection's write lock; false when
     // the user is offline or the send failed. Never waits for a slow client.
@@ -57,4 +66,5 @@ private:
     UserTable m_users;
     DeptList m_departments;
     DatabaseRunner m_database;
+    DatabasePoster m_postDatabase;
 };

@@ -41,7 +41,10 @@ ServerControl::ServerControl(const TServerConfig &config, int languageBase, Serv
 {
     m_database->setLogSink([&log](const QString &line) { log.write(line); });
     m_context.setDatabase(
-        [this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); });
+        [this](const DbOperation &operation, DbAccess access) { return m_database->run(operation, access); },
+        [this](DbOperation operation, DbAccess access, ServerContext::DatabaseDone done) {
+            m_database->post(std::move(operation), access, std::move(done));
+        });
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &ServerControl::databaseLost, Qt::QueuedConnection);
 
     addCommandFamilies(m_dispatcher, m_context);

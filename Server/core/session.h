@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framing.h"
+#include "pendingwork.h"
 #include "records.h"
 
 #include <memory>
@@ -27,6 +28,9 @@ public:
     // The language to answer in: the acting user's, else the server's.
     int languageBase() const;
 
+    // Database work this session handed over and left running (see services::writeDatabaseThen).
+    PendingWork &pending() { return m_pending; }
+
     bool send(const QByteArray &message) const;
     template <typename R>
     bool send(std::uint8_t code, const R &record) const
@@ -37,4 +41,5 @@ public:
 private:
     ServerContext &m_context;
     const std::shared_ptr<ClientConnection> m_connection;
+    PendingWork m_pending;
 };

@@ -82,8 +82,10 @@ void SessionDispatcher::serve(const std::shared_ptr<ClientConnection> &connectio
                                       .arg(connection->peerPort()));
             break;
         }
+        session.pending().waitUntilDone();
         dispatch(session, message);
     }
+    session.pending().waitUntilDone();
     connection->close();
     if (const int suppressed = connection->suppressedRefusals(); suppressed > 0) {
         m_context.log().write(QStringLiteral("%1 more refusals suppressed for %2:%3 (user %4) before it closed")

@@ -6,13 +6,21 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <utility>
 
 struct DbPool::Job {
-    const DbOperation &op;
+    DbOperation op;
     DbAccess access;
-    std::promise<DbResult> done;
+    Completion done;
 };
+
+namespace {
+
+// Set on the pool's own threads, where waiting for the pool could wait for itself.
+thread_local bool onPoolThread = false;
+
+} // namespace
 
 DbPool::DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
                int threadCount, LostHandler onLost)
@@ -39,16 +47,30 @@ DbPool::~DbPool()
 
 DbResult DbPool::run(const DbOperation &op, DbAccess access)
 {
-    Job job{op, access, {}};
-    std::future<DbResult> result = job.done.get_future();
+    if (onPoolThread) {
+        m_log.write(QStringLiteral("a database operation waited for the pool from one of its own threads; refused"));
+        return DbResult::failure(cantConnectText());
+    }
+    std::promise<DbResult> done;
+    std::future<DbResult> result = done.get_future();
+    post(op, access, [&done](const DbResult &outcome) { done.set_value(outcome); });
+    return result.get();
+}
+
+void DbPool::post(DbOperation op, DbAccess access, Completion done)
+{
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping)
-            return DbResult::failure(cantConnectText());
-        m_queue.push_back(&job);
+        if (!m_stopping) {
+            m_queue.push_back(std::make_unique<Job>(Job{std::move(op), access, std::move(done)}));
+            done = nullptr;
+        }
+    }
+    if (done) {
+        done(DbResult::failure(cantConnectText()));
+        return;
     }
     m_wake.notify_one();
-    return result.get();
 }
 
 bool DbPool::mayWrite() const
@@ -56,23 +78,24 @@ bool DbPool::mayWrite() const
     return m_writing == 0 || !m_dialect || !m_dialect->hasSingleWriter();
 }
 
-std::vector<DbPool::Job *> DbPool::takeNext()
+std::vector<std::unique_ptr<DbPool::Job>> DbPool::takeNext()
 {
-    const auto isWrite = [](const Job *job) { return job->access == DbAccess::Write; };
+    const auto isWrite = [](const std::unique_ptr<Job> &job) { return job->access == DbAccess::Write; };
+    std::vector<std::unique_ptr<Job>> jobs;
     if (!mayWrite()) {
         const auto read = std::find_if_not(m_queue.begin(), m_queue.end(), isWrite);
         if (read == m_queue.end())
             return {};
-        std::vector<Job *> jobs{*read};
+        jobs.push_back(std::move(*read));
         m_queue.erase(read);
         return jobs;
     }
-    std::vector<Job *> jobs{m_queue.front()};
+    jobs.push_back(std::move(m_queue.front()));
     m_queue.pop_front();
     if (!isWrite(jobs.front()))
         return jobs;
     const auto reads = std::stable_partition(m_queue.begin(), m_queue.end(), isWrite);
-    jobs.insert(jobs.end(), m_queue.begin(), reads);
+    std::move(m_queue.begin(), reads, std::back_inserter(jobs));
     m_queue.erase(m_queue.begin(), reads);
     ++m_writing;
     return jobs;
@@ -80,10 +103,11 @@ std::vector<DbPool::Job *> DbPool::takeNext()
 
 void DbPool::work()
 {
+    onPoolThread = true;
     DbConnection connection(m_config, m_dialect, m_log);
     unsigned round = 0;
     for (;;) {
-        std::vector<Job *> jobs;
+        std::vector<std::unique_ptr<Job>> jobs;
         bool reopen = false;
         {
             std::unique_lock lock(m_mutex);
@@ -115,7 +139,16 @@ void DbPool::work()
                                            "opened again so that writes resume once it can be written"));
         }
         for (size_t i = 0; i < jobs.size(); ++i)
-            jobs[i]->done.set_value(results[i]);
+            complete(*jobs[i], results[i]);
+    }
+}
+
+void DbPool::complete(Job &job, const DbResult &result) const
+{
+    try {
+        job.done(result);
+    } catch (const std::exception &error) {
+        m_log.write(QStringLiteral("work after a database operation failed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -130,7 +163,7 @@ bool DbPool::noteWriteOutcome(const DbConnection &connection, const std::vector<
     return !std::exchange(m_readOnlyReported, true);
 }
 
-std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vector<Job *> &jobs)
+std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vector<std::unique_ptr<Job>> &jobs)
 {
     QString error;
     if (!connection.ensureOpen(&error))
@@ -140,7 +173,7 @@ std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vecto
         results = {connection.run(jobs.front()->op, m_keys)};
     } else {
         std::vector<const DbOperation *> ops;
-        for (const Job *job : jobs)
+        for (const std::unique_ptr<Job> &job : jobs)
             ops.push_back(&job->op);
         results = connection.runWrites(ops, m_keys);
     }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,14 +20,16 @@ class SqlDialect;
 struct TServerConfig;
 
 // A fixed set of database threads, each owning one working connection for its whole life.
-// A client's thread hands an operation over and waits for its result, so the number of
-// database connections stays at the pool size whatever the number of clients. A thread that
+// A client's thread hands an operation over and waits for its result, or leaves what follows
+// to the database thread, so the number of database connections stays at the pool size
+// whatever the number of clients. A thread that
 // takes a write takes every write waiting with it and commits them together: while one
 // commit waits for the disk the next writes gather, so many writers share each commit.
 class DbPool
 {
 public:
     using LostHandler = std::function<void(const QString &error)>;
+    using Completion = std::function<void(const DbResult &result)>;
 
     // Starts threadCount threads; connections open on their first operation.
     DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
@@ -39,7 +42,12 @@ public:
     // Blocks until op ran on one of the pool's connections (a write: until it is committed).
     // When that connection cannot be opened the result is "Can't Connect to DataBase
     // Server" and onLost is called.
+    // Not from a pool thread: it could wait for itself.
     DbResult run(const DbOperation &op, DbAccess access = DbAccess::Read);
+    // Hands op over and returns at once. done runs with the result on the database thread
+    // that ran op (for a write: after its commit), or at once when the pool is stopping; it
+    // must not wait for the pool.
+    void post(DbOperation op, DbAccess access, Completion done);
 
     int threadCount() const { return int(m_threads.size()); }
 
@@ -48,9 +56,10 @@ private:
     void work();
     // The next job this thread may run, with every other write waiting when it is a write;
     // empty when none may run now. Under m_mutex.
-    std::vector<Job *> takeNext();
+    std::vector<std::unique_ptr<Job>> takeNext();
     bool mayWrite() const;
-    std::vector<DbResult> runJobs(DbConnection &connection, const std::vector<Job *> &jobs);
+    std::vector<DbResult> runJobs(DbConnection &connection, const std::vector<std::unique_ptr<Job>> &jobs);
+    void complete(Job &job, const DbResult &result) const;
     // The connection cannot be opened: logged, onLost called, every job fails.
     std::vector<DbResult> lost(const QString &error, size_t jobCount);
     // After a write: true when it is the first write refused since writes last worked.
@@ -65,7 +74,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job *> m_queue;
+    std::deque<std::unique_ptr<Job>> m_queue;
     int m_writing = 0; // write transactions running now
     bool m_stopping = false;
     // Raised when a write found its connection read-only: every thread closes its connection

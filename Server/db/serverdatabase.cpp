@@ -38,6 +38,11 @@ DbResult ServerDatabase::run(const DbOperation &op, DbAccess access)
     return m_pool->run(op, access);
 }
 
+void ServerDatabase::post(DbOperation op, DbAccess access, std::function<void(const DbResult &)> done)
+{
+    m_pool->post(std::move(op), access, std::move(done));
+}
+
 DbResult ServerDatabase::runMain(const DbOperation &op)
 {
     if (QThread::currentThread() != thread())

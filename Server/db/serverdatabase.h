@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class DbConnection;
@@ -39,6 +40,8 @@ public:
     // until it is committed). A working connection that cannot be opened fails it with
     // "Can't Connect to DataBase Server" and emits stopRequested.
     DbResult run(const DbOperation &op, DbAccess access = DbAccess::Read);
+    // Hands op to the pool and returns at once; done follows on the pool's thread.
+    void post(DbOperation op, DbAccess access, std::function<void(const DbResult &)> done);
 
     // An operation on the main connection: opened, used and closed again. Only from the
     // thread that created this object. An open failure carries the driver's error text.

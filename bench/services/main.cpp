@@ -1,6 +1,7 @@
 #include "benchruns.h"
 #include "benchserver.h"
 #include "filelimit.h"
+#include "localzone.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,6 +13,7 @@
 //   services_bench [fanout|messages|plans|reports]...
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     raiseFileLimit();
     QStringList runs = app.arguments().mid(1);

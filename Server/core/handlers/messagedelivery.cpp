@@ -6,6 +6,8 @@
 #include "servercontext.h"
 #include "servicesupport.h"
 
+#include <memory>
+
 MessageDelivery::MessageDelivery(ServerContext &context)
     : m_context(context)
 {
@@ -18,6 +20,14 @@ void MessageDelivery::deliver(int userId) const
     QList<TCBMsg> messages;
     services::runDatabase(m_context, [&](DbContext &db) { messages = MsgStore(db).storedFor(userId); });
     send(userId, messages);
+}
+
+void MessageDelivery::deliverLater(Session &session, std::uint8_t command, int userId) const
+{
+    const auto messages = std::make_shared<QList<TCBMsg>>();
+    services::readDatabaseThen(
+        session, command, [userId, messages](DbContext &db) { *messages = MsgStore(db).storedFor(userId); },
+        [this, userId, messages] { send(userId, *messages); });
 }
 
 void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const

@@ -2,7 +2,10 @@
 
 #include "records.h"
 
+#include <cstdint>
+
 class ServerContext;
+class Session;
 
 // A user's stored messages (messages and plan notices alike) are delivered at login, at every
 // 11th keep-alive and after a message or notice for that user. Delivery removes nothing; the
@@ -16,6 +19,9 @@ public:
     void deliver(int userId) const;
     // The user's stored messages, read already, while the user is online.
     void send(int userId, const QList<TCBMsg> &messages) const;
+    // Like deliver, for a session's work that must not wait for the database: read and sent
+    // by the database thread.
+    void deliverLater(Session &session, std::uint8_t command, int userId) const;
 
 private:
     ServerContext &m_context;

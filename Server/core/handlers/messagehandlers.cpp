@@ -6,6 +6,8 @@
 #include "servicesupport.h"
 #include "session.h"
 
+#include <memory>
+
 namespace {
 
 constexpr int kEverybody = 0;
@@ -49,22 +51,27 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
         return;
     }
     message.FromObj = me->Name;
-    // For a recipient online now, the stored messages are read in the same transaction rather
-    // than by a second operation after the commit.
-    const bool readWithInsert = isOnlineUser(*recipients);
-    QList<TCBMsg> stored;
-    services::writeDatabase(m_context, [&](DbContext &db) {
-        MsgStore store(db);
-        store.insertFor(*recipients, message);
-        if (readWithInsert)
-            stored = store.storedFor(recipients->id);
-    });
-    if (!isOnlineUser(*recipients))
-        return;
-    if (readWithInsert)
-        m_delivery.send(recipients->id, stored);
-    else
-        m_delivery.deliver(recipients->id);
+    // For a recipient online now, the stored messages are read in the same transaction and
+    // sent once it is committed.
+    const auto stored = std::make_shared<std::optional<QList<TCBMsg>>>();
+    const Recipients to = *recipients;
+    services::writeDatabaseThen(
+        session, skSendMsg,
+        [this, to, message, stored](DbContext &db) {
+            MsgStore store(db);
+            store.insertFor(to, message);
+            stored->reset();
+            if (isOnlineUser(to))
+                *stored = store.storedFor(to.id);
+        },
+        [this, &session, to, stored] {
+            if (!isOnlineUser(to))
+                return;
+            if (*stored)
+                m_delivery.send(to.id, **stored);
+            else
+                m_delivery.deliverLater(session, skSendMsg, to.id);
+        });
 }
 
 bool MessageHandlers::isOnlineUser(const Recipients &recipients) const
@@ -109,21 +116,24 @@ std::optional<Recipients> MessageHandlers::recipientsFor(const Employee &sender,
 void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
 {
     const int me = session.actingUserId();
-    std::optional<int> recipient;
-    services::writeDatabase(m_context, [&](DbContext &db) {
-        MsgStore store(db);
-        if (request.TypeID == 0) {
-            // "All" means all of the sender's own stored messages, never other users'.
-            store.removeAllFor(me);
-            recipient = me;
-            return;
-        }
-        if (store.removeFor(request.id, me))
-            recipient = me;
-        else
-            recipient = store.recipientOf(request.id);
-    });
-    if (recipient && *recipient != me)
-        services::logRefusal(session, skDelMsg,
-                             QStringLiteral("message %1 is not stored for the sender").arg(request.id));
+    const auto recipient = std::make_shared<std::optional<int>>();
+    services::writeDatabaseThen(
+        session, skDelMsg,
+        [me, request, recipient](DbContext &db) {
+            MsgStore store(db);
+            if (request.TypeID == 0) {
+                // "All" means all of the sender's own stored messages, never other users'.
+                store.removeAllFor(me);
+                *recipient = me;
+            } else if (store.removeFor(request.id, me)) {
+                *recipient = me;
+            } else {
+                *recipient = store.recipientOf(request.id);
+            }
+        },
+        [&session, me, id = request.id, recipient] {
+            if (*recipient && **recipient != me)
+                services::logRefusal(session, skDelMsg,
+                                     QStringLiteral("message %1 is not stored for the sender").arg(id));
+        });
 }

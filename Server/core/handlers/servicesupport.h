@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class ServerContext;
 class Session;
@@ -19,6 +20,16 @@ void runDatabase(const ServerContext &context, const DbOperation &op);
 // The same for an operation that writes: it returns once the write is durable, committed
 // together with the other writes waiting at that moment.
 void writeDatabase(const ServerContext &context, const DbOperation &op);
+
+// Hands a write over and returns at once, so that the client's thread goes back to reading
+// instead of waiting for the commit. Once the write is durable, then runs on the database
+// thread (an exception from it is logged like a handler's); a write that failed was logged where
+// it failed and skips then. The session handles its next message only after both, so then may
+// use the session but must not wait for the database: it hands further work over with these
+// functions. With list pacing on, the client's thread waits and runs then itself.
+void writeDatabaseThen(Session &session, std::uint8_t command, DbOperation op, std::function<void()> then);
+// The same for a read.
+void readDatabaseThen(Session &session, std::uint8_t command, DbOperation op, std::function<void()> then);
 
 bool isOnline(const Employee &user);
 

@@ -98,6 +98,36 @@ TEST_P(MessageServiceTest, DeletingAllRemovesOnlyTheSendersOwnMessages)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TMsg")), 5);
 }
 
+// A client's thread does not wait for the commit of a message or a confirmation, yet each of
+// its requests takes effect after the ones it sent before: a burst of messages to herself, each
+// followed by deleting all of her stored messages, leaves none.
+TEST_P(MessageServiceTest, ARequestTakesEffectAfterTheOnesSentBeforeIt)
+{
+    auto ann = ready(QStringLiteral("ann"));
+    TCBDelMsg all{};
+    all.TypeID = 0;
+    for (int i = 0; i < 20; ++i) {
+        ann->send(skSendMsg, message(1, 2, QStringLiteral("note %1").arg(i)));
+        ann->send(skDelMsg, all);
+    }
+    collect(*ann);
+    EXPECT_EQ(storedFor(2), 0);
+}
+
+// The sender's connection ends while its message is being stored: the message is stored and
+// reaches its recipient all the same.
+TEST_P(MessageServiceTest, AMessageSentJustBeforeTheSenderLeavesStillArrives)
+{
+    auto li = ready(QStringLiteral("li"));
+    auto ann = ready(QStringLiteral("ann"));
+    ann->send(skSendMsg, message(1, 7, "last words"));
+    ann.reset();
+    const std::optional<TCBMsg> delivered = li->waitForRecord<TCBMsg>(skMsg, 10000);
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(delivered->Title.text(), QStringLiteral("last words"));
+    EXPECT_EQ(storedFor(7), 1);
+}
+
 INSTANTIATE_ON_ENGINES(MessageServiceTest);
 
 } // namespace
