@@ -59,9 +59,13 @@ DbResult DbPool::run(const DbOperation &op, DbAccess access)
 
 void DbPool::post(DbOperation op, DbAccess access, Completion done)
 {
+    bool runnable = false;
     {
         std::lock_guard lock(m_mutex);
         if (!m_stopping) {
+            // A write behind a running one on a single-writer engine waits for its end, which
+            // wakes a thread then; waking one now would only put it back to sleep.
+            runnable = access == DbAccess::Read || mayWrite();
             m_queue.push_back(std::make_unique<Job>(Job{std::move(op), access, std::move(done)}));
             done = nullptr;
         }
@@ -70,7 +74,8 @@ void DbPool::post(DbOperation op, DbAccess access, Completion done)
         done(DbResult::failure(cantConnectText()));
         return;
     }
-    m_wake.notify_one();
+    if (runnable)
+        m_wake.notify_one();
 }
 
 bool DbPool::mayWrite() const
@@ -128,12 +133,20 @@ void DbPool::work()
         const std::vector<DbResult> results = runJobs(connection, jobs);
         if (jobs.front()->access == DbAccess::Write) {
             bool firstRefusal = false;
+            bool everyThreadReopens = false;
             {
                 std::lock_guard lock(m_mutex);
                 --m_writing;
+                const unsigned reopenRound = m_reopenRound;
                 firstRefusal = noteWriteOutcome(connection, results);
+                everyThreadReopens = m_reopenRound != reopenRound;
             }
-            m_wake.notify_all();
+            // Writes held back by this one need one thread; this one goes on to the work that
+            // follows its writes.
+            if (everyThreadReopens)
+                m_wake.notify_all();
+            else
+                m_wake.notify_one();
             if (firstRefusal)
                 m_log.write(QStringLiteral("writes failed: the database can only be read; the connections are "
                                            "opened again so that writes resume once it can be written"));
