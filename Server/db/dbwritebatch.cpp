@@ -58,7 +58,8 @@ std::optional<std::vector<DbResult>> runWithoutSavepoints(DbContext &db, const s
         bool allRan = false;
         {
             const UnloggedFailures unlogged(db);
-            allRan = std::all_of(ops.begin(), ops.end(), [&](const DbOperation *op) { return runOperation(db, *op).ok; });
+            allRan =
+                std::all_of(ops.begin(), ops.end(), [&](const DbOperation *op) { return runOperation(db, *op).ok; });
         }
         if (!allRan)
             return std::nullopt;

@@ -88,8 +88,7 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
     const bool isNew = board.id == 0;
     const QDateTime now = QDateTime::currentDateTime();
     std::optional<TCBBoardMSG> saved;
-    services::writeDatabase(m_context,
-                            [&](DbContext &db) { saved = BoardStore(db).saveFor(me->ID, board, now); });
+    services::writeDatabase(m_context, [&](DbContext &db) { saved = BoardStore(db).saveFor(me->ID, board, now); });
     if (!saved) {
         services::logRefusal(session, skSendBoardMsg,
                              QStringLiteral("not the author of announcement %1").arg(board.id));

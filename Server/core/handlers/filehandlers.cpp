@@ -50,8 +50,7 @@ void FileHandlers::addFile(Session &session, TCBFile file) const
     file.FromName.assign(me->Name);
     const QDateTime now = QDateTime::currentDateTime();
     std::optional<TCBFile> saved;
-    services::writeDatabase(m_context,
-                            [&](DbContext &db) { saved = FileRegister(db).saveFor(me->ID, file, now); });
+    services::writeDatabase(m_context, [&](DbContext &db) { saved = FileRegister(db).saveFor(me->ID, file, now); });
     if (!saved) {
         services::logRefusal(session, skAddFile, QStringLiteral("not the sharer of file entry %1").arg(file.ID));
         return;

@@ -19,7 +19,7 @@ namespace {
 
 const QDateTime kNow = QDateTime(QDate(2026, 5, 20), QTime(15, 0));
 
-template<typename Record>
+template <typename Record>
 QByteArray bytesOf(const Record &record)
 {
     return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
@@ -142,7 +142,8 @@ TEST_P(RerunWritesTest, AWriteRunAgainStoresWhatItStoresAlone)
         QByteArray alone;
         QByteArray again;
         ASSERT_TRUE(batch.runAlone([&](DbContext &db) { alone = write.store(db); }));
-        const std::vector<DbResult> results = batch.run({[&](DbContext &db) { again = write.store(db); }, failingWrite});
+        const std::vector<DbResult> results =
+            batch.run({[&](DbContext &db) { again = write.store(db); }, failingWrite});
         EXPECT_TRUE(results[0].ok) << results[0].error.toStdString();
         EXPECT_FALSE(results[1].ok);
         EXPECT_EQ(again, alone);
