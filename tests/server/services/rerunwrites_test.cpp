@@ -141,9 +141,14 @@ TEST_P(RerunWritesTest, AWriteRunAgainStoresWhatItStoresAlone)
         SCOPED_TRACE(write.name);
         QByteArray alone;
         QByteArray again;
+        int runs = 0;
+        const DbOperation storeAgain = [&](DbContext &db) {
+            ++runs;
+            again = write.store(db);
+        };
         ASSERT_TRUE(batch.runAlone([&](DbContext &db) { alone = write.store(db); }));
-        const std::vector<DbResult> results =
-            batch.run({[&](DbContext &db) { again = write.store(db); }, failingWrite});
+        const std::vector<DbResult> results = batch.run({storeAgain, failingWrite});
+        EXPECT_EQ(runs, 2);
         EXPECT_TRUE(results[0].ok) << results[0].error.toStdString();
         EXPECT_FALSE(results[1].ok);
         EXPECT_EQ(again, alone);
