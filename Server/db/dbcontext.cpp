@@ -20,7 +20,7 @@ int DbContext::nextKey(const QString &table)
     try {
         return m_keys.next(m_db, table);
     } catch (const DbError &error) {
-        m_log.write(QStringLiteral("SQL failed: ") + error.text() + QStringLiteral(" -- key of ") + table);
+        logFailure(QStringLiteral("SQL failed: ") + error.text() + QStringLiteral(" -- key of ") + table);
         throw;
     }
 }
@@ -75,9 +75,16 @@ void DbContext::endOperation()
 
 void DbContext::fail(const QSqlQuery &query, const QString &statement)
 {
-    m_log.queryFailed(query, statement);
+    if (m_logFailures)
+        m_log.queryFailed(query, statement);
     m_lastFailure = query.lastError();
     throw DbError(m_lastFailure.text());
+}
+
+void DbContext::logFailure(const QString &line) const
+{
+    if (m_logFailures)
+        m_log.write(line);
 }
 
 bool DbContext::tryExec(const QString &statement)

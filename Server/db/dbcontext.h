@@ -42,6 +42,10 @@ public:
     void endOperation();
 
     const DbLog &log() const { return m_log; }
+    // Logs a failure of this context's statements unless failures go unlogged now.
+    void logFailure(const QString &line) const;
+    // Off while a run whose failure makes it run again goes on: the repeated run logs.
+    void setLogFailures(bool log) { m_logFailures = log; }
     // The error of the last statement that failed here; no error when none failed.
     const QSqlError &lastFailure() const { return m_lastFailure; }
 
@@ -59,9 +63,13 @@ private:
     const DbLog &m_log;
     StatementCache *m_statements;
     bool m_inTransaction = false;
+    bool m_logFailures = true;
     QSqlError m_lastFailure;
 };
 
+// A write may run twice: it must start from its inputs each time. It assigns its results to
+// outputs of its own (never to the inputs it reads), clears what it appends to, and leaves
+// sending and logging to its caller.
 using DbOperation = std::function<void(DbContext &)>;
 
 // A read runs alone on its connection. Writes that wait at the same moment share one

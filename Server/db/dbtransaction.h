@@ -5,7 +5,8 @@ class DbContext;
 // A transaction of one operation: rolled back unless committed. On SQLite it takes the
 // write lock at once, so that two writers wait for each other instead of one failing
 // when it upgrades its read lock. Inside a transaction already open on the connection (writes
-// committed together) it does nothing: the operation's savepoint stands for it.
+// committed together) it does nothing: that transaction, and the operation's savepoint when
+// the batch runs again after a failure, stand for it.
 class DbTransaction
 {
 public:

@@ -1,7 +1,9 @@
 #include "dbwritebatch.h"
 
-#include "dblog.h"
 #include "dbtransaction.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,7 +15,7 @@ DbResult runCaught(DbContext &db, const DbOperation &op)
     } catch (const DbError &error) {
         return DbResult::failure(error.text());
     } catch (const std::exception &error) {
-        db.log().write(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
+        db.logFailure(QStringLiteral("database operation failed: ") + QString::fromUtf8(error.what()));
         return DbResult::failure(QString::fromUtf8(error.what()));
     }
 }
@@ -30,7 +32,45 @@ DbResult runInSavepoint(DbContext &db, const SqlDialect::Savepoint &savepoint, c
     return result;
 }
 
-std::vector<DbResult> runInOneTransaction(DbContext &db, const std::vector<const DbOperation *> &ops)
+// While it lives, failing statements of db go unlogged.
+class UnloggedFailures
+{
+public:
+    explicit UnloggedFailures(DbContext &db)
+        : m_db(db)
+    {
+        m_db.setLogFailures(false);
+    }
+    ~UnloggedFailures() { m_db.setLogFailures(true); }
+    UnloggedFailures(const UnloggedFailures &) = delete;
+    UnloggedFailures &operator=(const UnloggedFailures &) = delete;
+
+private:
+    DbContext &m_db;
+};
+
+// Nothing when an operation failed: its transaction is rolled back at once (on PostgreSQL
+// it takes no more statements) and the batch is to run again; that run logs the failure.
+std::optional<std::vector<DbResult>> runWithoutSavepoints(DbContext &db, const std::vector<const DbOperation *> &ops)
+{
+    try {
+        DbTransaction transaction(db);
+        bool allRan = false;
+        {
+            const UnloggedFailures unlogged(db);
+            allRan =
+                std::all_of(ops.begin(), ops.end(), [&](const DbOperation *op) { return runOperation(db, *op).ok; });
+        }
+        if (!allRan)
+            return std::nullopt;
+        transaction.commit();
+        return std::vector<DbResult>(ops.size());
+    } catch (const DbError &error) {
+        return std::vector<DbResult>(ops.size(), DbResult::failure(error.text()));
+    }
+}
+
+std::vector<DbResult> runInSavepoints(DbContext &db, const std::vector<const DbOperation *> &ops)
 {
     const SqlDialect::Savepoint savepoint = db.dialect().savepoint();
     std::vector<DbResult> results;
@@ -56,8 +96,11 @@ DbResult runOperation(DbContext &db, const DbOperation &op)
 
 std::vector<DbResult> runWriteBatch(DbContext &db, const std::vector<const DbOperation *> &ops)
 {
-    if (ops.size() > 1 && !db.dialect().savepoint().set.isEmpty())
-        return runInOneTransaction(db, ops);
+    if (ops.size() > 1 && !db.dialect().savepoint().set.isEmpty()) {
+        if (std::optional<std::vector<DbResult>> results = runWithoutSavepoints(db, ops))
+            return *std::move(results);
+        return runInSavepoints(db, ops);
+    }
     std::vector<DbResult> results;
     for (const DbOperation *op : ops) {
         DbResult result;

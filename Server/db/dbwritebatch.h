@@ -9,7 +9,10 @@
 DbResult runOperation(DbContext &db, const DbOperation &op);
 
 // Runs writes that waited together in one transaction with one commit, the durable step
-// that costs the most. Each operation runs in its own savepoint, so a failing one is undone
-// alone; when the commit fails, every operation fails. A single operation, and every operation on
-// an engine without savepoints, gets a transaction of its own. Results come in the order of ops.
+// that costs the most. They first run one after the other without a savepoint each (a round
+// trip per write saved); when one fails, that transaction is rolled back and the batch runs
+// again with a savepoint per operation, so that the failing one is undone alone. A write may
+// therefore run twice: it must start from its inputs each time. When the commit fails, every
+// operation fails. A single operation, and every operation on an engine without savepoints,
+// gets a transaction of its own. Results come in the order of ops.
 std::vector<DbResult> runWriteBatch(DbContext &db, const std::vector<const DbOperation *> &ops);

@@ -102,6 +102,16 @@ TCBBoardMSG BoardStore::save(const TCBBoardMSG &board, const QDateTime &createDa
     return stored;
 }
 
+std::optional<TCBBoardMSG> BoardStore::saveFor(int authorId, const TCBBoardMSG &board, const QDateTime &createDate)
+{
+    if (board.id != 0) {
+        const std::optional<BoardAudience> stored = audience(board.id);
+        if (stored && stored->fromId != authorId)
+            return std::nullopt;
+    }
+    return save(board, createDate);
+}
+
 std::optional<TCBBoardMSG> BoardStore::read(int id)
 {
     QSqlQuery row = m_db.exec(kRead, {id});

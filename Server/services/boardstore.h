@@ -33,6 +33,9 @@ public:
     // A new announcement (id 0) gets a fresh key and createDate; a change replaces the row and
     // keeps the record's id and CreateDate. Returns the record as stored.
     TCBBoardMSG save(const TCBBoardMSG &board, const QDateTime &createDate);
+    // save() on behalf of authorId: empty, and nothing stored, when the announcement board
+    // replaces belongs to another author.
+    std::optional<TCBBoardMSG> saveFor(int authorId, const TCBBoardMSG &board, const QDateTime &createDate);
 
     std::optional<TCBBoardMSG> read(int id);
     std::optional<BoardAudience> audience(int id);

@@ -89,6 +89,16 @@ TCBFile FileRegister::save(const TCBFile &file, const QDateTime &theDate)
     return stored;
 }
 
+std::optional<TCBFile> FileRegister::saveFor(int sharerId, const TCBFile &file, const QDateTime &theDate)
+{
+    if (file.ID != 0) {
+        const std::optional<TCBFile> stored = read(file.ID);
+        if (stored && stored->FromID != sharerId)
+            return std::nullopt;
+    }
+    return save(file, theDate);
+}
+
 std::optional<TCBFile> FileRegister::read(int id)
 {
     QSqlQuery row =

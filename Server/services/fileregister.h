@@ -22,6 +22,9 @@ public:
     // A new entry (ID 0) gets a fresh key and theDate; a replacement keeps its ID and TheDate.
     // Returns the record as stored.
     TCBFile save(const TCBFile &file, const QDateTime &theDate);
+    // save() on behalf of sharerId: empty, and nothing stored, when the entry file replaces
+    // belongs to another sharer.
+    std::optional<TCBFile> saveFor(int sharerId, const TCBFile &file, const QDateTime &theDate);
 
     std::optional<TCBFile> read(int id);
     void remove(int id);

@@ -69,6 +69,14 @@ int PlanStore::insert(const TCBPlanAll &plan)
     return id;
 }
 
+TCBPlanAll PlanStore::insertAndRead(const TCBPlanAll &plan)
+{
+    TCBPlanAll stored = plan;
+    stored.CBPlan.id = insert(plan);
+    read(stored.CBPlan.id, stored);
+    return stored;
+}
+
 bool PlanStore::read(int id, TCBPlanAll &plan)
 {
     QSqlQuery row = m_db.exec(kRead, {id});

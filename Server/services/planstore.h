@@ -24,6 +24,8 @@ public:
     // Stores a new plan under a fresh key and returns the key. The content is cut to 1024
     // bytes and the year is taken from BeginDate.
     int insert(const TCBPlanAll &plan);
+    // insert(), then the plan as stored, with its new id.
+    TCBPlanAll insertAndRead(const TCBPlanAll &plan);
 
     // Fills the plan's stored fields into plan (its id stays); false and plan unchanged when
     // no plan has that id.

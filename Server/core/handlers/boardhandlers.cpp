@@ -86,28 +86,20 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
         return;
     }
     const bool isNew = board.id == 0;
-    bool allowed = true;
-    services::writeDatabase(m_context, [&](DbContext &db) {
-        BoardStore store(db);
-        if (!isNew) {
-            const std::optional<BoardAudience> stored = store.audience(board.id);
-            allowed = !stored || stored->fromId == me->ID;
-            if (!allowed)
-                return;
-        }
-        board = store.save(board, QDateTime::currentDateTime());
-    });
-    if (!allowed) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::optional<TCBBoardMSG> saved;
+    services::writeDatabase(m_context, [&](DbContext &db) { saved = BoardStore(db).saveFor(me->ID, board, now); });
+    if (!saved) {
         services::logRefusal(session, skSendBoardMsg,
                              QStringLiteral("not the author of announcement %1").arg(board.id));
         return;
     }
     if (!isNew)
         return;
-    if (board.HintDate - toWireDate(QDate::currentDate()) < 1.0)
-        passOn(board);
+    if (saved->HintDate - toWireDate(QDate::currentDate()) < 1.0)
+        passOn(*saved);
     else
-        session.send(skBoardMSG, headlineOf(board));
+        session.send(skBoardMSG, headlineOf(*saved));
 }
 
 bool BoardHandlers::withinReach(const Employee &author, const TCBBoardMSG &board) const

@@ -48,22 +48,14 @@ void FileHandlers::addFile(Session &session, TCBFile file) const
         return;
     file.FromID = me->ID;
     file.FromName.assign(me->Name);
-    bool allowed = true;
-    services::writeDatabase(m_context, [&](DbContext &db) {
-        FileRegister fileRegister(db);
-        if (file.ID != 0) {
-            const std::optional<TCBFile> stored = fileRegister.read(file.ID);
-            allowed = !stored || stored->FromID == me->ID;
-            if (!allowed)
-                return;
-        }
-        file = fileRegister.save(file, QDateTime::currentDateTime());
-    });
-    if (!allowed) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::optional<TCBFile> saved;
+    services::writeDatabase(m_context, [&](DbContext &db) { saved = FileRegister(db).saveFor(me->ID, file, now); });
+    if (!saved) {
         services::logRefusal(session, skAddFile, QStringLiteral("not the sharer of file entry %1").arg(file.ID));
         return;
     }
-    session.send(skAddFile, file);
+    session.send(skAddFile, *saved);
 }
 
 void FileHandlers::fileInfo(Session &session, const TCBFile &request) const

@@ -84,14 +84,13 @@ void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
     }
 
     // The plan and its notice are stored together or not at all.
+    TCBPlanAll stored{};
     services::writeDatabase(m_context, [&](DbContext &db) {
-        PlanStore store(db);
-        head.id = store.insert(plan);
-        store.read(head.id, plan);
+        stored = PlanStore(db).insertAndRead(plan);
         if (head.ToID != head.FromID)
-            storeNotice(db, noticeOf(*assignee, head.ToID, planmessages::NewPlanNotice, headlineOf(plan)));
+            storeNotice(db, noticeOf(*assignee, head.ToID, planmessages::NewPlanNotice, headlineOf(stored)));
     });
-    const TCBPlan headline = headlineOf(plan);
+    const TCBPlan headline = headlineOf(stored);
     if (headline.ToID == headline.FromID) {
         echoHeadline(session, headline);
         return;
@@ -115,6 +114,7 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
         return;
     const int id = plan.CBPlan.id;
     bool allowed = false;
+    TCBPlanAll stored{};
     services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
         const std::optional<PlanParties> parties = store.parties(id);
@@ -122,16 +122,17 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
         if (!allowed)
             return;
         store.updateByAssignee(plan);
-        store.read(id, plan);
-        const TCBPlan &head = plan.CBPlan;
+        stored = plan;
+        store.read(id, stored);
+        const TCBPlan &head = stored.CBPlan;
         if (head.ToID != head.FromID)
-            storeNotice(db, noticeOf(*me, head.FromID, planmessages::ProgressNotice, headlineOf(plan)));
+            storeNotice(db, noticeOf(*me, head.FromID, planmessages::ProgressNotice, headlineOf(stored)));
     });
     if (!allowed) {
         services::logRefusal(session, skUpdatePlan, QStringLiteral("not the assignee of plan %1").arg(id));
         return;
     }
-    const TCBPlan headline = headlineOf(plan);
+    const TCBPlan headline = headlineOf(stored);
     if (headline.ToID == headline.FromID) {
         echoHeadline(session, headline);
         return;
@@ -157,16 +158,17 @@ void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
     std::optional<PlanParties> parties;
     std::optional<Employee> assignee;
     services::writeDatabase(m_context, [&](DbContext &db) {
+        assignee.reset();
         PlanStore store(db);
         parties = store.parties(id);
         if (!parties || parties->fromId != me)
             return;
         store.updateByPublisher(plan);
-        assignee = m_context.users().byId(parties->toId);
-        if (assignee && m_context.users().connectionOf(assignee->ID) != session.connection())
-            storeNotice(db, noticeOf(*assignee, assignee->ID, planmessages::CommentNotice, plan.CBPlan));
-        else
-            assignee.reset();
+        const std::optional<Employee> target = m_context.users().byId(parties->toId);
+        if (!target || m_context.users().connectionOf(target->ID) == session.connection())
+            return;
+        storeNotice(db, noticeOf(*target, target->ID, planmessages::CommentNotice, plan.CBPlan));
+        assignee = target;
     });
     if (!parties || parties->fromId != me) {
         services::logRefusal(session, skRePlan, QStringLiteral("not the publisher of plan %1").arg(id));
