@@ -5,16 +5,34 @@
 
 namespace gbk {
 
+namespace {
+
+// Opening a converter by name costs more than converting a record's texts, so each thread keeps
+// one of each, reset before every use so that nothing carries over from the previous text.
+QStringEncoder &encoder()
+{
+    thread_local QStringEncoder converter("GBK", QStringConverter::Flag::Stateless);
+    converter.resetState();
+    return converter;
+}
+
+QStringDecoder &decoder()
+{
+    thread_local QStringDecoder converter("GBK", QStringConverter::Flag::Stateless);
+    converter.resetState();
+    return converter;
+}
+
+} // namespace
+
 QByteArray encode(QStringView text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    return encoder.encode(text);
+    return encoder().encode(text);
 }
 
 QString decode(QByteArrayView bytes)
 {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text = decoder().decode(bytes);
     // A split lead byte at the very end is kept by the decoder as pending state; show it.
     if (!bytes.isEmpty() && wholeCharPrefix(bytes, bytes.size()) < bytes.size()
         && !text.endsWith(QChar::ReplacementCharacter))
@@ -29,9 +47,10 @@ QString decodeWholeChars(QByteArrayView bytes)
 
 bool canEncode(QStringView text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    return !encoder.hasError() && decode(bytes) == text;
+    // A converter of its own: the error count of a shared one is not cleared by a reset.
+    QStringEncoder converter("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = converter.encode(text);
+    return !converter.hasError() && decode(bytes) == text;
 }
 
 qsizetype wholeCharPrefix(QByteArrayView bytes, qsizetype maxBytes)
