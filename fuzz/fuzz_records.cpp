@@ -2,6 +2,7 @@
 // of a client connection, which gets the bytes through a socket as a client would send them.
 #include "clientconnection.h"
 #include "framing.h"
+#include "streamwriter.h"
 
 #include <QByteArrayView>
 
@@ -47,18 +48,7 @@ void readThroughConnection(QByteArrayView bytes)
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    std::thread writer([fd = ends[1], bytes] {
-        const char *data = bytes.data();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t sent = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
-            if (sent <= 0)
-                break;
-            data += sent;
-            left -= sent;
-        }
-        ::shutdown(fd, SHUT_WR);
-    });
+    std::thread writer([fd = ends[1], bytes] { writeAllThenClose(fd, bytes); });
     {
         ClientConnection connection(ends[0], QStringLiteral("fuzz"), 0);
         quint8 code = 0;

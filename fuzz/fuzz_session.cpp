@@ -7,6 +7,7 @@
 #include "clientconnection.h"
 #include "servercontrol.h"
 #include "serverlog.h"
+#include "streamwriter.h"
 
 #include "passwords.h"
 #include "serverdatabase.h"
@@ -71,7 +72,7 @@ public:
             bind(kUsers[selector - 1].id, connection);
         const QByteArrayView stream = input.isEmpty() ? input : input.sliced(1);
 
-        std::thread client([fd = ends[1], stream] { sendAll(fd, stream); });
+        std::thread client([fd = ends[1], stream] { writeAllThenClose(fd, stream); });
         std::thread drain([fd = ends[1]] { readUntilClosed(fd); });
         m_control.dispatcher().serve(connection);
         client.join();
@@ -153,20 +154,6 @@ private:
         ServerContext &context = m_control.context();
         if (!context.users().bindLogin(userId, connection, login, context.now()))
             fail("a user could not be bound");
-    }
-
-    static void sendAll(int fd, QByteArrayView bytes)
-    {
-        const char *data = bytes.data();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t sent = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
-            if (sent <= 0)
-                break;
-            data += sent;
-            left -= sent;
-        }
-        ::shutdown(fd, SHUT_WR);
     }
 
     // Answers are read and dropped, so that the server never waits for its client.

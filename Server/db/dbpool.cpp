@@ -59,18 +59,19 @@ DbResult DbPool::run(const DbOperation &op, DbAccess access)
 
 void DbPool::post(DbOperation op, DbAccess access, Completion done)
 {
+    bool queued = false;
     bool runnable = false;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_stopping) {
+        queued = !m_stopping;
+        if (queued) {
             // A write behind a running one on a single-writer engine waits for its end, which
             // wakes a thread then; waking one now would only put it back to sleep.
             runnable = access == DbAccess::Read || mayWrite();
             m_queue.push_back(std::make_unique<Job>(Job{std::move(op), access, std::move(done)}));
-            done = nullptr;
         }
     }
-    if (done) {
+    if (!queued) {
         done(DbResult::failure(cantConnectText()));
         return;
     }
@@ -133,17 +134,14 @@ void DbPool::work()
         const std::vector<DbResult> results = runJobs(connection, jobs);
         if (jobs.front()->access == DbAccess::Write) {
             bool firstRefusal = false;
-            bool everyThreadReopens = false;
             {
                 std::lock_guard lock(m_mutex);
                 --m_writing;
-                const unsigned reopenRound = m_reopenRound;
                 firstRefusal = noteWriteOutcome(connection, results);
-                everyThreadReopens = m_reopenRound != reopenRound;
             }
             // Writes held back by this one need one thread; this one goes on to the work that
-            // follows its writes.
-            if (everyThreadReopens)
+            // follows its writes. A read-only database sends every thread to reopen its connection.
+            if (connection.foundReadOnly())
                 m_wake.notify_all();
             else
                 m_wake.notify_one();

@@ -22,9 +22,9 @@ struct TServerConfig;
 // A fixed set of database threads, each owning one working connection for its whole life.
 // A client's thread hands an operation over and waits for its result, or leaves what follows
 // to the database thread, so the number of database connections stays at the pool size
-// whatever the number of clients. A thread that
-// takes a write takes every write waiting with it and commits them together: while one
-// commit waits for the disk the next writes gather, so many writers share each commit.
+// whatever the number of clients. A thread that takes a write takes every write waiting with
+// it and commits them together: while one commit waits for the disk the next writes gather,
+// so many writers share each commit.
 class DbPool
 {
 public:
