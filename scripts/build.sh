@@ -7,8 +7,9 @@ build=${BUILD_DIR:-$top/build}
 # A compiler cache, where one is installed, makes rebuilds of other checkouts cheap.
 launcher=()
 if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$top")}
-    # Objects built in another checkout are reused; only their debug info names that folder.
+    # Paths inside the checkout are hashed relative to it, so a checkout in any other folder (a CI
+    # clone, a worktree) reuses the objects; only their debug info names the folder they were made in.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
     export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
