@@ -69,19 +69,6 @@ void ical::CalendarWriter::addTodo(const Todo &todo)
     property(QStringLiteral("END"), QStringLiteral("VTODO"));
 }
 
-void ical::CalendarWriter::addAllDayEvent(const AllDayEvent &event)
-{
-    property(QStringLiteral("BEGIN"), QStringLiteral("VEVENT"));
-    textProperty(QStringLiteral("UID"), event.uid);
-    property(QStringLiteral("DTSTAMP"), m_stamp);
-    property(QStringLiteral("DTSTART;VALUE=DATE"), event.day.toString(QStringLiteral("yyyyMMdd")));
-    property(QStringLiteral("DTEND;VALUE=DATE"), event.day.addDays(1).toString(QStringLiteral("yyyyMMdd")));
-    textProperty(QStringLiteral("SUMMARY"), event.summary);
-    property(QStringLiteral("TRANSP"), QStringLiteral("TRANSPARENT"));
-    categories(event.categories);
-    property(QStringLiteral("END"), QStringLiteral("VEVENT"));
-}
-
 QByteArray ical::CalendarWriter::finish()
 {
     property(QStringLiteral("END"), QStringLiteral("VCALENDAR"));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDate>
 #include <QDateTime>
 #include <QStringList>
 #include <QTimeZone>
@@ -27,13 +26,6 @@ struct Todo {
     QDateTime lastModified; // not written when invalid
 };
 
-struct AllDayEvent {
-    QString uid;
-    QDate day;
-    QString summary;
-    QStringList categories;
-};
-
 // Writes one VCALENDAR. Every to-do's DUE is given in the time zone passed at construction,
 // whose VTIMEZONE covers [from, to]; DTSTAMP is `stamp` in UTC.
 class CalendarWriter
@@ -43,7 +35,6 @@ public:
                    const QDateTime &from, const QDateTime &to, const QDateTime &stamp);
 
     void addTodo(const Todo &todo);
-    void addAllDayEvent(const AllDayEvent &event);
     QByteArray finish();
 
 private:

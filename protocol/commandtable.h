@@ -51,6 +51,7 @@ inline constexpr CommandInfo kCommands[] = {
     {skQueryStatus, "skQueryStatus", kNoRecord, sizeof(TCBSendQuryStatus)},
     {skSendQuery, "skSendQuery", sizeof(TCBQuery), sizeof(TCBSendQury)},
     {skRePlan, "skRePlan", sizeof(TCBPlanAll), kNoRecord},
+    {skCalendarToken, "skCalendarToken", sizeof(TCBCalendarToken), sizeof(TCBCalendarToken)},
 };
 
 // The table's entry for a code; nullptr for a code that is not in it.

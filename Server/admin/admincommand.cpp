@@ -65,6 +65,8 @@ QString AdminCommand::helpText()
         "  admin user  password ID\n"
         "  admin job   list | add NAME | rename ID NAME | delete ID\n"
         "  admin level list | add NAME | rename ID NAME | delete ID\n"
+        "  admin calendar token ID                   (prints the user's new feed address; the old one stops)\n"
+        "  admin calendar revoke ID\n"
         "\n"
         "user add and user password read the password from standard input (one line).\n"
         "--board: 1 may write announcements, 0 may not.\n"
@@ -96,6 +98,7 @@ int AdminCommand::run(const QStringList &arguments, QTextStream &in)
     OrganisationAdmin admin([&database](const DbOperation &operation) { return database.runMain(operation); },
                             m_languageBase);
     AdminOutput output(m_out, args.json());
+    output.setCalendar(config.calendar);
 
     const AdminCommandPlan plan = args.plan();
     const QString password = plan.needsPassword ? readPassword(in, m_err) : QString();

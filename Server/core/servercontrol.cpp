@@ -6,12 +6,15 @@
 
 #include "handlers/commandfamilies.h"
 
+#include "calendarhttp.h"
 #include "connectiontest.h"
 #include "ftpserver.h"
 #include "serverdatabase.h"
 #include "texts.h"
 
 #include <QDir>
+#include <QSysInfo>
+#include <QUrl>
 
 namespace {
 
@@ -70,6 +73,7 @@ ServerControl::~ServerControl()
     m_discovery.stop();
     m_listener.stop();
     stopFileStore();
+    stopCalendar();
 }
 
 QString ServerControl::text(int n) const
@@ -121,6 +125,7 @@ void ServerControl::start()
         enterRunning();
         m_caption = text(kTextTitle) + u'(' + text(kTextListening) + u')';
         startFileStore();
+        startCalendar();
     } else {
         setState(text(kTextTcpPortFailed) + QString::number(port),
                  text(kTextListenFailed) + QStringLiteral("( -- ") + error + u')');
@@ -173,6 +178,29 @@ void ServerControl::stopFileStore()
     m_fileStore.reset();
 }
 
+// The calendar feed is optional: the server runs on without it when it cannot start.
+void ServerControl::startCalendar()
+{
+    const TServerConfig &config = m_context.config();
+    if (config.calendar.Port <= 0)
+        return;
+    const QString url = config.calendar.Url;
+    const QString host = url.isEmpty() ? QSysInfo::machineHostName() : QUrl(url).host();
+    auto feed = std::make_unique<CalendarFeed>([this](const DbOperation &op) { return m_context.runDatabase(op); },
+                                               config.calendar, m_context.languageBase(), host);
+    m_calendar = std::make_unique<CalendarHttpServer>(std::move(feed), config.calendar,
+                                                      [this](const QString &line) { m_log.write(line); });
+    if (QString error; !m_calendar->start(&error)) {
+        m_log.write(QStringLiteral("Calendar feed not started: ") + error);
+        m_calendar.reset();
+    }
+}
+
+void ServerControl::stopCalendar()
+{
+    m_calendar.reset();
+}
+
 void ServerControl::stop(bool byOperator)
 {
     m_discovery.stop();
@@ -185,6 +213,7 @@ void ServerControl::stop(bool byOperator)
     if (byOperator)
         m_connectionTest->setEnabled(false);
     stopFileStore();
+    stopCalendar();
     emit stateChanged();
 }
 
