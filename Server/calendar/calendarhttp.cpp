@@ -1,6 +1,7 @@
 #include "calendarhttp.h"
 
 #include "failuredelay.h"
+#include "steadyclock.h"
 
 #include <QFile>
 #include <QLocale>
@@ -21,12 +22,6 @@ const QRegularExpression &feedPath()
 {
     static const QRegularExpression path(QStringLiteral("^/calendar/([0-9a-f]{32})\\.ics$"));
     return path;
-}
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 const QString kHttpDateFormat = QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'");

@@ -1,7 +1,7 @@
 #include "calendarserver.h"
 
 #include "admincommand.h"
-#include "handlers/calendarhandlers.h"
+#include "calendarhandlers.h"
 
 #include <QDir>
 #include <QFile>
