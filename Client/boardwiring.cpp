@@ -2,6 +2,7 @@
 
 #include "autostart.h"
 #include "boardappearance.h"
+#include "calendarwindows.h"
 #include "clientcore.h"
 #include "colortext.h"
 #include "eventsound.h"
@@ -257,11 +258,14 @@ void BoardWiring::menuItem(const QString &name)
         {QStringLiteral("N9"), TFQuery},
         {QStringLiteral("N10"), TFQueryCon},
         {QStringLiteral("N6"), TAboutForm},
+        {QStringLiteral("NCalExport"), TFQuery},
+        {QStringLiteral("NCalFeed"), QString::fromLatin1(calendarui::kSubscriptionWindow)},
     };
     if (openers.contains(name)) {
-        // A new plan opens on the day last chosen on the board.
-        m_shell.openers().open(openers.value(name),
-                               name == QLatin1String("N1") ? QVariant(m_board->thisDate()) : QVariant());
+        // A new plan opens on the day last chosen on the board; the calendar export asks for the
+        // user's plans of the month shown.
+        const bool onDay = name == QLatin1String("N1") || name == QLatin1String("NCalExport");
+        m_shell.openers().open(openers.value(name), onDay ? QVariant(m_board->thisDate()) : QVariant());
     } else if (name == QLatin1String("MConnect")) {
         m_core.MConnectClick();
     } else if (name == QLatin1String("MDisconnect")) {
