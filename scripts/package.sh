@@ -8,7 +8,7 @@ dist=${DIST_DIR:-$top/dist}
 version=()
 [ -n "${PACKAGE_VERSION:-}" ] && version=(-DTARNLY_PACKAGE_VERSION="$PACKAGE_VERSION")
 mkdir -p "$build"
-BUILD_DIR=$build BUILD_TARGETS="Server Client" "$top/scripts/build.sh" "${version[@]}" >"$build/package.log" 2>&1 \
+BUILD_DIR=$build BUILD_TARGETS="Server Client" "$top/scripts/build.sh" -DTARNLY_WERROR=ON -DTARNLY_TESTS=OFF "${version[@]}" >"$build/package.log" 2>&1 \
     || { tail -n 30 "$build/package.log" >&2; exit 1; }
 mkdir -p "$dist"
 (cd "$build" && cpack --config CPackConfig.cmake -B "$dist" >/dev/null)

@@ -12,7 +12,9 @@ log=$build/run-build.log
 "$top/scripts/setup.sh"
 mkdir -p "$build"
 echo "run: building into $build (compiler output in $log)"
-if ! BUILD_DIR=$build "$top/scripts/build.sh" -DTARNLY_TESTS=OFF >"$log" 2>&1; then
+# The test command's flags, so that after it the compiler cache holds every object.
+if ! BUILD_DIR=$build BUILD_TARGETS="Server Client" "$top/scripts/build.sh" -DTARNLY_WERROR=ON -DTARNLY_TESTS=OFF \
+    >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "run: the build failed; the whole output is in $log" >&2
     exit 1
