@@ -14,7 +14,7 @@ fail() { echo "packages: $*" >&2; exit 1; }
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
     if [ "$installed" = 1 ]; then
-        apt-get -o DPkg::Lock::Timeout=600 purge -y -qq tarnly-server tarnly-client >/dev/null 2>&1 || true
+        dpkg --purge tarnly-server tarnly-client >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
@@ -38,7 +38,7 @@ done
 
 if command -v lintian >/dev/null; then
     lintian --tag-display-limit 0 "$server_deb" "$client_deb" >"$work/lintian.txt" 2>&1 || true
-    sed 's/^/lintian: /' "$work/lintian.txt"
+    grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/lintian: /' || true
     if grep -q '^E:' "$work/lintian.txt"; then fail "lintian reports errors"; fi
 fi
 
@@ -129,7 +129,8 @@ tarnly-server admin dept list | grep -q 'Head office' || fail "the upgrade lost 
 apt remove tarnly-server tarnly-client
 if [ ! -e /var/lib/tarnly/Server.ini ] || [ ! -e /var/lib/tarnly/Tarnly.db ]; then fail "removing deleted the site's folder"; fi
 getent passwd tarnly >/dev/null || fail "removing deleted the system user"
-apt purge tarnly-server tarnly-client
+# The client has nothing to keep after its removal; the server has its maintainer scripts' state.
+apt purge tarnly-server
 installed=0
 [ ! -e /var/lib/tarnly ] || fail "purging left /var/lib/tarnly"
 ! getent passwd tarnly >/dev/null || fail "purging left the system user"
