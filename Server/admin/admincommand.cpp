@@ -5,6 +5,7 @@
 #include "admintexts.h"
 #include "organisationadmin.h"
 #include "serverpeer.h"
+#include "sitecommand.h"
 
 #include "serverconfig.h"
 #include "serverdatabase.h"
@@ -72,11 +73,14 @@ QString AdminCommand::helpText()
         "--board: 1 may write announcements, 0 may not.\n"
         "add prints the new id; list prints one tab-separated row per record; --json prints JSON.\n"
         "A server running on the folder is told to reload its organisation.\n"
-        "Exit codes: 0 done, 1 refused (the reason on standard error), 2 usage.\n");
+        "Exit codes: 0 done, 1 refused (the reason on standard error), 2 usage.\n")
+        + SiteCommand::helpText();
 }
 
 int AdminCommand::run(const QStringList &arguments, QTextStream &in)
 {
+    if (SiteCommand::handles(arguments))
+        return SiteCommand(m_folder, m_languageBase, m_out, m_err).run(arguments);
     AdminArguments args(arguments);
     if (args.wantsHelp()) {
         m_out << helpText() << Qt::flush;

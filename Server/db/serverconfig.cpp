@@ -48,6 +48,8 @@ TServerConfig TServerConfig::load(const QString &iniPath)
     c.postgreSql.DataBase = ini.value("PostgreSQL", "DataBase");
     c.postgreSql.UserName = ini.value("PostgreSQL", "UserName");
     c.postgreSql.PassWord = ini.value("PostgreSQL", "PassWord");
+    c.postgreSql.SSLMode = ini.value("PostgreSQL", "SSLMode");
+    c.postgreSql.SSLRootCert = ini.value("PostgreSQL", "SSLRootCert");
 
     c.UrlName = ini.value("Url", "UrlName");
     c.Interval = ini.intValue("AutoConnect", "Interval", c.Interval);

@@ -30,6 +30,9 @@ struct TServerConfig {
         QString Host;
         int Port = 5432;
         QString DataBase, UserName, PassWord;
+        // TLS: libpq's sslmode (empty: the driver's default, "prefer") and the file of the
+        // certificate authorities that sign the server's certificate (relative to the folder).
+        QString SSLMode, SSLRootCert;
         bool operator==(const PostgreSqlKeys &) const = default;
     } postgreSql;
 
