@@ -8,6 +8,7 @@
 #include "eventsound.h"
 #include "fonttext.h"
 #include "organisationmodel.h"
+#include "ownstateprompt.h"
 #include "planreminder.h"
 #include "settingswindows.h"
 #include "shellicons.h"
@@ -18,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QInputDialog>
 
 using shell::windows::TFBoard;
 
@@ -206,7 +206,7 @@ void BoardWiring::wireCore()
         m_model.CreateCapiton(m_model.today());
     });
     connect(&core, &ClientCore::boardHeadlineAdded, this,
-            [this](const TCBBoardSub &h) { m_board->addAnnouncement(h.id, h.Title.text()); });
+            [this](const TCBBoardSub &h) { m_board->addAnnouncement(h); });
     connect(&core, &ClientCore::boardHeadlineRemoved, this, [this](int id) { m_board->removeAnnouncement(id); });
     connect(&core, &ClientCore::loginDialogRequested, this,
             [this] { m_shell.openers().open(shell::windows::TLoginForm); });
@@ -229,16 +229,7 @@ void BoardWiring::wireMenu()
             m_core.chooseStateItem(n);
             return;
         }
-        auto *box = new QInputDialog(m_board.get());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(m_core.text(160));
-        box->setLabelText(m_core.text(161));
-        box->setTextEchoMode(QLineEdit::Normal);
-        connect(box, &QInputDialog::textValueSelected, this, [this](const QString &text) {
-            if (!text.trimmed().isEmpty())
-                m_core.chooseStateItem(8, text.trimmed().left(20));
-        });
-        box->open();
+        shell::askOwnState(m_board.get(), m_core, [this](const QString &state) { m_core.chooseStateItem(8, state); });
     });
 }
 

@@ -135,7 +135,8 @@ take_subjects() {
 }
 
 # The settings, account, colour and shared-file windows: login, settings-<page>, account, about,
-# user-detail, colour, file-list (after sharing two files) and file-upload.
+# user-detail, colour, file-list (after sharing two files) and file-upload; login-settings and
+# file-list-upload show a window opened from another over its opener.
 mkdir -p "$work/share"
 printf 'Q3 plan\n' > "$work/share/季度计划.txt"
 head -c 24576 /dev/urandom > "$work/share/Budget 2026.xlsx"
