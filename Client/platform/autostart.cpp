@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -45,9 +47,15 @@ bool removeAutostartEntry(const QString &name)
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-bool hasAutostartEntry(const QString &name)
+bool hasAutostartEntry(const QString &name, const QString &programPath)
 {
-    return QFile::exists(autostartEntryPath(name));
+    QFile file(autostartEntryPath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString exec = QStringLiteral("Exec=") + quotedExec(programPath);
+    // Entries are small; a bounded read keeps a strange file from being read whole.
+    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(), [&exec](const QString &line) { return line.trimmed() == exec; });
 }
 
 } // namespace platform

@@ -8,6 +8,8 @@ namespace platform {
 QString autostartEntryPath(const QString &name);
 bool writeAutostartEntry(const QString &name, const QString &title, const QString &programPath);
 bool removeAutostartEntry(const QString &name);
-bool hasAutostartEntry(const QString &name);
+// True only for an entry that starts this program (Exec names programPath): an entry of the same
+// name left by a copy elsewhere is not ours.
+bool hasAutostartEntry(const QString &name, const QString &programPath);
 
 } // namespace platform
