@@ -9,7 +9,8 @@ demo=${TARNLY_DEMO_DIR:-$top/demo}
 client_home=$demo/client
 
 "$top/scripts/setup.sh"
-BUILD_DIR=$build "$top/scripts/build.sh" -DTARNLY_TESTS=OFF
+# The test command's flags, so that after it the compiler cache holds every object.
+BUILD_DIR=$build BUILD_TARGETS="Server Client" "$top/scripts/build.sh" -DTARNLY_WERROR=ON -DTARNLY_TESTS=OFF
 
 port() { sed -n "s/^$1=\([0-9]*\).*/\1/p" "$demo/Server.ini" | head -n 1; }
 client_env() {

@@ -4,7 +4,7 @@
 #include "presence.h"
 #include "serverlog.h"
 
-#include "handlers/commandfamilies.h"
+#include "commandfamilies.h"
 
 #include "connectiontest.h"
 #include "ftpserver.h"
