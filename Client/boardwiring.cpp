@@ -17,7 +17,7 @@
 #include "unreadmessages.h"
 #include "wiredate.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 
 using shell::windows::TFBoard;
@@ -25,17 +25,6 @@ using shell::windows::TFBoard;
 namespace {
 constexpr int kTitleText = 453;
 const QString kFormStore = QStringLiteral("FormStore");
-
-QSystemTrayIcon::MessageIcon balloonIcon(BalloonIcon icon)
-{
-    switch (icon) {
-    case BalloonIcon::Information: return QSystemTrayIcon::Information;
-    case BalloonIcon::Warning: return QSystemTrayIcon::Warning;
-    case BalloonIcon::Error: return QSystemTrayIcon::Critical;
-    case BalloonIcon::None: break;
-    }
-    return QSystemTrayIcon::NoIcon;
-}
 
 // Which window each menu item opens.
 struct Opener {
@@ -66,8 +55,9 @@ void BoardWiring::start()
     // The long-lived windows are made hidden at start; their issues register what they are.
     for (const QString &name : {shell::windows::TFSysInfo, shell::windows::TFColor, shell::windows::TFFileList})
         m_shell.openers().createHidden(name);
-    m_core.start();
+    // The alert of the day comes with the core's start: the user's alert time and font first.
     applySettings();
+    m_core.start();
     m_model.ClearAll();
     m_model.CreateCapiton(m_model.today());
     m_shell.tray().show();
@@ -123,16 +113,16 @@ void BoardWiring::applySettings()
     shell::PopFile &menu = m_shell.popFile();
     menu.action(QStringLiteral("N14"))->setChecked(s.UnShow());
     menu.action(QStringLiteral("cbPSV"))->setChecked(s.PSV());
-    menu.action(QStringLiteral("N13"))->setChecked(s.AllScreen());
-    menu.action(QStringLiteral("N16"))->setChecked(s.AllScreen());
+    // Full screen is restored, not only ticked: a tick without the mode made the first click untick it.
+    m_board->setFullScreenCell(s.AllScreen());
     menu.action(QStringLiteral("N3"))->setChecked(s.AlphaBlend());
     const BoardAppearance look = readAppearance();
-    m_shell.alerts().setFont(look.Font);
     m_board->SetAllObjColor(look);
     m_board->setTransparentBackground(s.TransparentColor());
     m_board->setTranslucent(s.AlphaBlend());
     m_board->closeEndsProgram = [this] { return m_core.settings().closeEndsProgram(); };
     m_board->trayArea = [this] { return m_shell.tray().geometry(); };
+    m_board->hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     m_board->setWindowTitle(texts::text(base, 287));
     m_shell.tray().showPresence(texts::text(base, kTitleText) + texts::text(base, 152), 0);
 }
@@ -154,6 +144,7 @@ void BoardWiring::wireCore()
     });
     connect(&core, &ClientCore::alertOfTheDayReady, this,
             [&sh](const QString &title, const QString &text) { sh.alerts().ShowAlert(title, text, true, 0); });
+    sh.alerts().currentFont = [this] { return m_board->appearance().Font; };
     sh.alerts().requestPlan = [this](int id) { return m_core.sendPlanInfo(id); };
     sh.alerts().requestBoard = [this](int id) { return m_core.sendBoardInfo(id); };
     sh.hasUnreadMessages = [this] { return m_core.unreadMessages().count() > 0; };
@@ -162,19 +153,26 @@ void BoardWiring::wireCore()
         sh.tray().showPresence(p.toolTip, p.iconIndex);
         sh.popFile().markStateItem(p.checkedStateItem + 1);
     });
-    connect(&core, &ClientCore::balloon, this,
-            [&sh](const Balloon &b) { sh.tray().showBalloon(b.title, b.text, balloonIcon(b.icon), b.seconds); });
+    sh.showCoreNotices(core);
     connect(&core, &ClientCore::flashTray, this, [&sh] { sh.tray().MsgFlashTray(); });
     connect(&core.unreadMessages(), &UnreadMessages::changed, this, [&sh](int count) {
-        if (count == 0)
+        if (count == 0) {
             sh.tray().stopFlashing();
+            sh.alerts().closeAlertsFor({0, 0, 0, 1});
+        }
+    });
+    connect(&core, &ClientCore::planInfoReceived, this, [&sh](const TCBPlanAll &plan) {
+        sh.alerts().closeAlertsFor({0, plan.CBPlan.id, 0, 0});
+    });
+    connect(&core, &ClientCore::boardInfoReceived, this, [&sh](const TCBBoardMSG &board) {
+        sh.alerts().closeAlertsFor({0, 0, board.id, 0});
     });
     connect(&core, &ClientCore::messageReceived, this, [this] {
         if (!m_core.settings().DontPlaySound())
-            util::PlayEventSound(m_core.settings().MsgSound());
+            util::PlayEventSound(m_core.paths().soundFile(m_core.settings().MsgSound()));
     });
-    connect(&core, &ClientCore::menuStateChanged, this, [&sh](const MenuState &menu) {
-        sh.popFile().action(QStringLiteral("MConnect"))->setText(menu.connectCaption);
+    connect(&core, &ClientCore::menuStateChanged, this, [this](const MenuState &menu) {
+        m_shell.popFile().setConnecting(menu.connectCaption == m_core.text(153));
     });
     connect(&core, &ClientCore::gauge, this,
             [this](int current, int count, bool visible) { m_board->setGauge(current, count, visible); });
@@ -287,12 +285,21 @@ void BoardWiring::wireBoard()
     connect(m_board.get(), &TFClient::positionStored, this,
             [this](QPoint p) { m_core.settings().setPosition(p.x(), p.y()); });
     connect(m_board.get(), &TFClient::modeChanged, this, &BoardWiring::writeMode);
+    m_shell.openers().userFont = [this] { return m_board->appearance().Font; };
+    connect(m_board.get(), &TFClient::fontChanged, this,
+            [this](const QFont &font) { m_shell.openers().applyUserFont(font); });
     connect(m_board.get(), &TFClient::hiddenChanged, this,
             [this](bool hidden) { m_shell.popFile().setBoardHidden(hidden); });
-    connect(&m_exitTimer, &QTimer::timeout, this, [this] {
-        m_core.settings().setPosition(m_board->x(), m_board->y());
-        QCoreApplication::quit();
-    });
+    connect(&m_exitTimer, &QTimer::timeout, this, [] { QCoreApplication::quit(); });
+    // Every way out keeps the position: Exit, closing with CLose=1, SIGTERM and the end of the
+    // desktop session.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &BoardWiring::savePosition);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &BoardWiring::savePosition);
+}
+
+void BoardWiring::savePosition()
+{
+    m_core.settings().setPosition(m_board->x(), m_board->y());
 }
 
 void BoardWiring::writeMode(const QString &item, bool on)

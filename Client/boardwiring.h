@@ -36,6 +36,7 @@ private:
     void MExitClick();
     void writeMode(const QString &item, bool on);
     void N14Click();
+    void savePosition();
 
     ClientCore &m_core;
     board::MonthBoard m_model;

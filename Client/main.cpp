@@ -5,6 +5,8 @@
 #include "clientcore.h"
 #include "messagewindows.h"
 #include "planwindows.h"
+#include "qttranslation.h"
+#include "termination.h"
 #include "texts.h"
 #include "tfclient.h"
 
@@ -57,12 +59,14 @@ int main(int argc, char **argv)
     if (parser.isSet(prepare))
         return prepareLogin(parser.positionalArguments());
 
+    platform::quitOnTerminationSignals(app);
     ClientCore core;
+    common::installQtTranslation(app, core.language());
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
     registerPlanWindows(wiring.shell().openers(), core);
     calendarui::registerCalendarWindows(wiring.shell().openers(), core);
-    registerAnnouncementWindows(wiring.shell().openers(), core, [&wiring] { return wiring.board().appearance().Font; });
+    registerAnnouncementWindows(wiring.shell().openers(), core);
     wiring.start();
     return app.exec();
 }

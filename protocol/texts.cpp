@@ -111,6 +111,11 @@ bool writtenWithSpaces(int base)
     return base != SimplifiedChinese && base != TraditionalChinese && base != Japanese;
 }
 
+QString labelled(int base, const QString &label, const QString &value)
+{
+    return writtenWithSpaces(base) ? label + QStringLiteral(": ") + value : label + value;
+}
+
 int systemLanguageId()
 {
     const QLocale locale = QLocale::system();

@@ -29,6 +29,10 @@ int systemLanguageId();
 // put together run on without them.
 bool writtenWithSpaces(int base);
 
+// A label and its value as one text: "Message: Pump parts" where words are spaced, "消息Pump parts"
+// where they run on.
+QString labelled(int base, const QString &label, const QString &value);
+
 inline int systemLanguageBase()
 {
     return languageBaseForLanguageId(systemLanguageId());

@@ -9,6 +9,15 @@
 namespace platform {
 
 namespace {
+// A program's path for comparing: links resolved where it exists.
+QString sameProgramPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
 // Exec keys quote arguments with double quotes; these characters are escaped inside them.
 QString quotedExec(const QString &path)
 {
@@ -17,13 +26,33 @@ QString quotedExec(const QString &path)
         escaped.replace(c, QStringLiteral("\\") + c);
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
+// The program an entry's Exec key starts: its first word, unquoted, found on PATH when it names
+// no folder; a path that exists is taken with its links resolved.
+QString execProgram(const QByteArray &content)
+{
+    const qsizetype exec = content.indexOf("\nExec=");
+    if (exec < 0)
+        return {};
+    qsizetype end = content.indexOf('\n', exec + 1);
+    if (end < 0)
+        end = content.size();
+    const QString line = QString::fromUtf8(content.mid(exec + 6, end - exec - 6)).trimmed();
+    QString command;
+    if (line.startsWith(u'"')) {
+        for (qsizetype i = 1; i < line.size() && line[i] != u'"'; ++i)
+            command += line[i] == u'\\' && i + 1 < line.size() ? line[++i] : line[i];
+    } else {
+        command = line.section(u' ', 0, 0);
+    }
+    const QString found = command.contains(u'/') ? command : QStandardPaths::findExecutable(command);
+    return sameProgramPath(found);
+}
+
 // The menu entry that starts this program where it was installed with one: the session then
 // starts it as the menu does, with its name, icon and translations.
 QByteArray installedEntry(const QString &programPath)
 {
-    const QString program = QFileInfo(programPath).canonicalFilePath();
-    if (program.isEmpty())
-        return {};
+    const QString program = sameProgramPath(programPath);
     for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
         const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files);
         for (const QFileInfo &entry : entries) {
@@ -31,16 +60,7 @@ QByteArray installedEntry(const QString &programPath)
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray content = file.read(64 * 1024);
-            const qsizetype exec = content.indexOf("\nExec=");
-            if (exec < 0)
-                continue;
-            qsizetype end = content.indexOf('\n', exec + 1);
-            if (end < 0)
-                end = content.size();
-            const QByteArray line = content.mid(exec + 6, end - exec - 6);
-            const QString command = QString::fromUtf8(line.split(' ').first()).trimmed();
-            const QString found = command.contains(u'/') ? command : QStandardPaths::findExecutable(command);
-            if (!found.isEmpty() && QFileInfo(found).canonicalFilePath() == program)
+            if (!program.isEmpty() && execProgram(content) == program)
                 return content;
         }
     }
@@ -82,9 +102,13 @@ bool removeAutostartEntry(const QString &name)
     return !QFile::exists(path) || QFile::remove(path);
 }
 
-bool hasAutostartEntry(const QString &name)
+bool hasAutostartEntry(const QString &name, const QString &programPath)
 {
-    return QFile::exists(autostartEntryPath(name));
+    QFile file(autostartEntryPath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Entries are small; a bounded read keeps a strange file from being read whole.
+    return execProgram(file.read(64 * 1024)) == sameProgramPath(programPath);
 }
 
 } // namespace platform

@@ -34,6 +34,8 @@ ClientSession::ClientSession(SessionConfig &config, ClientStore &store, TickSour
     m_hartTimer.setInterval(kHartInterval);
     m_timerLoging.setInterval(kLogingInterval);
     m_timerLoging.setSingleShot(false);
+    // Each attempt arms the next one with its own delay.
+    m_timerAutoConnect.setSingleShot(true);
     connect(&m_hartTimer, &QTimer::timeout, this, &ClientSession::HartTimerTimer);
     connect(&m_timerLoging, &QTimer::timeout, this, &ClientSession::TimerLogingTimer);
     connect(&m_timerAutoConnect, &QTimer::timeout, this, &ClientSession::TimerAutoConnectTimer);
@@ -118,11 +120,12 @@ void ClientSession::connectedTo(int fd)
     // An unknown code cannot be read past; like a broken line it ends the session.
     const auto dropped = [this, generation] {
         if (generation == m_generation)
-            ClientLogout();
+            connectionLost();
     };
     connect(m_reader.get(), &TClientHandleThread::unknownCode, this, dropped, Qt::QueuedConnection);
     connect(m_reader.get(), &TClientHandleThread::connectionClosed, this, dropped, Qt::QueuedConnection);
     m_reader->start();
+    m_automaticAttempt = false;
     m_timerLoging.start();
     setState(SessionState::AwaitingOrganisation);
     sendLoginRecord();
@@ -130,9 +133,29 @@ void ClientSession::connectedTo(int fd)
 
 void ClientSession::connectFailed()
 {
+    const bool automatic = m_automaticAttempt;
+    m_automaticAttempt = false;
     ClientLogout();
-    emit balloon(
-        Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158), BalloonIcon::Error, 10});
+    // Quick automatic retries fail quietly; once they reach the full interval they speak as
+    // often as the fixed interval did.
+    if (automatic && m_backoff.current() < std::max(1, m_config.AutoConnectInterval))
+        return;
+    emit balloon(Balloon{texts::text(m_config.language, 64), texts::text(m_config.language, 158) + nextAttemptText(),
+                         BalloonIcon::Error, 10});
+}
+
+void ClientSession::connectionLost()
+{
+    ClientLogout();
+    emit balloon(Balloon{texts::text(m_config.language, 435), texts::text(m_config.language, 436) + nextAttemptText(),
+                         BalloonIcon::Warning, 10});
+}
+
+QString ClientSession::nextAttemptText() const
+{
+    if (!m_timerAutoConnect.isActive())
+        return {};
+    return texts::text(m_config.language, 437).arg(m_timerAutoConnect.interval() / 1000);
 }
 
 void ClientSession::sendLoginRecord()
@@ -188,6 +211,7 @@ void ClientSession::ClientLogin()
                          MenuItem::N11, MenuItem::N24, MenuItem::FileUpload};
     menu.connectCaption = texts::text(base, 154);
     m_timerAutoConnect.stop();
+    m_backoff.reset();
     m_timerLoging.stop();
     m_store.stBoard().clear();
     setMenu(menu);
@@ -210,12 +234,12 @@ void ClientSession::HartTimerTimer()
     TCBOnLineCheck check{};
     if (me)
         check.Seq = me->seq;
-    if (!me || !send(frame(skOnlineCheck, check))) {
+    if (!me) {
         ClientLogout();
         return;
     }
-    if (std::uint32_t(m_ticks() - m_lastReturnHartTick.load()) > kHartSilence)
-        ClientLogout();
+    if (!send(frame(skOnlineCheck, check)) || std::uint32_t(m_ticks() - m_lastReturnHartTick.load()) > kHartSilence)
+        connectionLost();
 }
 
 void ClientSession::TimerLogingTimer()
@@ -234,7 +258,7 @@ void ClientSession::restartLoginWatchdog()
 
 void ClientSession::startAutoConnect()
 {
-    m_timerAutoConnect.setInterval(std::max(1, m_config.AutoConnectInterval) * 1000);
+    m_timerAutoConnect.setInterval(m_backoff.next(m_config.AutoConnectInterval) * 1000);
     m_timerAutoConnect.start();
 }
 
@@ -258,6 +282,8 @@ void ClientSession::TimerAutoConnectTimer()
     if (m_config.DontAutoConnect || m_config.HostName.trimmed().isEmpty() || m_config.ServerPort <= 0
         || m_config.LoginName.isEmpty() || m_config.Password.isEmpty())
         return;
+    if (!isConnected() && !m_connector.isRunning())
+        m_automaticAttempt = true;
     SendIdentity();
 }
 

@@ -3,6 +3,7 @@
 #include "clientevents.h"
 #include "connector.h"
 #include "framing.h"
+#include "reconnectbackoff.h"
 #include "records.h"
 #include "sessionconfig.h"
 
@@ -80,6 +81,9 @@ private:
     void setState(SessionState state);
     void setMenu(MenuState menu);
     void startAutoConnect();
+    // A logged-in or logging-in connection ended without the user asking: logout and say so.
+    void connectionLost();
+    QString nextAttemptText() const;
 
     SessionConfig &m_config;
     ClientStore &m_store;
@@ -95,4 +99,6 @@ private:
     MenuState m_menu;
     QString m_serverHost;
     quint64 m_generation = 0;
+    ReconnectBackoff m_backoff;
+    bool m_automaticAttempt = false; // the attempt under way was started by TimerAutoConnect
 };

@@ -46,3 +46,17 @@ QString ClientPaths::pictureFile(const QString &face) const
     const QString builtIn = QStringLiteral(":/client/") + name;
     return QFileInfo::exists(builtIn) ? builtIn : QString();
 }
+
+QString ClientPaths::soundFile(const QString &msgSound) const
+{
+    const QString name = QFileInfo(msgSound.trimmed()).fileName();
+    const QString own = SoundPath + u'/' + name;
+    if (name.isEmpty() || QFileInfo::exists(own))
+        return own;
+    for (const QString &shipped :
+         {ResPath + QStringLiteral("Sound/") + name, QStringLiteral(":/client/sounds/") + name}) {
+        if (QFileInfo::exists(shipped))
+            return shipped;
+    }
+    return own;
+}

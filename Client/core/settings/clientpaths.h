@@ -18,4 +18,8 @@ struct ClientPaths {
     // The background picture a Face setting names: the user's copy in PicPath, else the built-in
     // picture of that name; empty when neither exists. Only the file name of face counts.
     QString pictureFile(const QString &face) const;
+    // The alert sound a MsgSound setting names (a file name, or an old full path of which only
+    // the name counts): the user's copy in SoundPath, else the sound shipped with the program;
+    // the user's path when neither exists.
+    QString soundFile(const QString &msgSound) const;
 };

@@ -154,18 +154,4 @@ QString soundFileName(const QString &pathOrName)
     return QFileInfo(pathOrName.trimmed()).fileName();
 }
 
-QString soundFilePath(const ClientPaths &paths, const QString &msgSound)
-{
-    const QString name = soundFileName(msgSound);
-    const QString own = paths.SoundPath + u'/' + name;
-    if (QFileInfo::exists(own) || name.isEmpty())
-        return own;
-    for (const QString &shipped :
-         {paths.ResPath + QStringLiteral("Sound/") + name, QStringLiteral(":/client/sounds/") + name}) {
-        if (QFileInfo::exists(shipped))
-            return shipped;
-    }
-    return own;
-}
-
 } // namespace settingsdialog

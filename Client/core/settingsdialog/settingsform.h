@@ -49,7 +49,5 @@ void saveSettingsForm(const SettingsForm &form, ClientSettings &settings, Sessio
 
 // The sound setting holds a file name; an old full path is reduced to its name.
 QString soundFileName(const QString &pathOrName);
-// The path the client plays: the user's sound folder first, then the sounds shipped with the program.
-QString soundFilePath(const ClientPaths &paths, const QString &msgSound);
 
 } // namespace settingsdialog

@@ -28,6 +28,7 @@ void ClientStore::setLoginName(const QString &loginName)
     m_unread.clear();
     m_shownIds.clear();
     m_savedIds.clear();
+    m_alertedBoardIds.clear();
 }
 
 const Employee *ClientStore::Me() const
@@ -199,7 +200,9 @@ void ClientStore::ProcessCBBoardMSG(const TCBBoardSub &record)
         return;
     m_headlines.add(record);
     emit boardHeadlineAdded(record);
-    if (toWireDate(m_now()) - record.HintDate < 2.0) {
+    // The login's list brings recent announcements again after a reconnect: each is alerted once.
+    if (toWireDate(m_now()) - record.HintDate < 2.0 && !m_alertedBoardIds.contains(record.id)) {
+        m_alertedBoardIds.insert(record.id);
         AlertRequest request;
         request.title = texts::text(m_languageBase, 164);
         request.text = BoardHeadlineModel::headlineText(record, m_languageBase);
@@ -230,7 +233,7 @@ void ClientStore::ProcessCBMsg(const TCBMsg &record)
             m_shownIds.insert(id);
         m_unread.add(record);
         AlertRequest request;
-        request.title = texts::text(m_languageBase, 165) + record.Title.text();
+        request.title = texts::labelled(m_languageBase, texts::text(m_languageBase, 165), record.Title.text());
         request.text =
             clientformat::shortDate(record.SendDateTime) + texts::text(m_languageBase, 162) + record.FromObj.text();
         request.msgId = 1;

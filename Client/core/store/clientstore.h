@@ -113,6 +113,7 @@ private:
     QVector<TCBStatus> m_statusRows;
     // Message ids shown to this login, and those written to its history.
     QSet<int> m_shownIds;
+    QSet<int> m_alertedBoardIds; // announcements alerted once for this login, across reconnects
     QSet<int> m_savedIds;
 };
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QFont>
-
-#include <functional>
-
 class ClientCore;
 
 namespace shell {
@@ -11,6 +7,5 @@ class WindowOpeners;
 }
 
 // Registers the announcement editor (new from the menu, existing when the server sends one),
-// the announcement query and its result windows, and opens them on the core's answers. Each
-// window takes the user's font (when given) as it opens.
-void registerAnnouncementWindows(shell::WindowOpeners &openers, ClientCore &core, std::function<QFont()> userFont = {});
+// the announcement query and its result windows, and opens them on the core's answers.
+void registerAnnouncementWindows(shell::WindowOpeners &openers, ClientCore &core);

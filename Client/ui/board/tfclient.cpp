@@ -3,6 +3,7 @@
 #include "boardheadlinemodel.h"
 #include "boardtexts.h"
 #include "daycellview.h"
+#include "messagebox.h"
 #include "monthboard.h"
 #include "popfile.h"
 #include "seethrough.h"
@@ -154,10 +155,13 @@ void TFClient::refreshCells()
     m_lDate->setText(m_model.lDate());
     m_lRong->setText(m_model.lRong());
     m_lRong->setVisible(!m_compactPanel && !m_model.lRong().isEmpty());
-    if (m_model.ToDayTree() > 0 && !m_fullScreen) {
+    // Full screen restored at start has no cell yet: today's cell becomes it once the month is built.
+    if (m_model.ToDayTree() > 0 && (!m_fullScreen || !m_theTree)) {
         if (m_popFile.isLoggedIn())
             m_popFile.action(QStringLiteral("N13"))->setEnabled(true);
         chooseFullScreenCell(m_cells[m_model.ToDayTree() - 1]);
+        if (m_fullScreen)
+            setFullScreenCell(true);
     }
     if (m_transparent)
         updateSeeThroughMask();
@@ -238,7 +242,11 @@ void TFClient::applyStoredPosition(QPoint p)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->geometry().size() : QSize(1024, 768);
-    if (p.y() > -height() / 2 && p.x() > -width() / 2 && p.y() < area.height() - 30 && p.x() < area.width() - 30)
+    // Checked against the design size, as at start-up before the stored size is applied: a
+    // small stored size must not let the window start mostly off the screen.
+    const QSize design = kDesignSize;
+    if (p.y() > -design.height() / 2 && p.x() > -design.width() / 2 && p.y() < area.height() - 30
+        && p.x() < area.width() - 30)
         move(p);
 }
 
@@ -391,7 +399,10 @@ void TFClient::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     // The frame shrinks towards the tray on its own timer; the board is hidden at once.
-    if (isVisible())
+    const bool visible = isVisible();
+    if (visible)
         util::ZoomEffect(this, util::zaMinimize, trayArea ? trayArea() : QRect());
     hide();
+    if (visible && hasTray && !hasTray())
+        common::showMessage(nullptr, texts::text(m_base, 287), texts::text(m_base, 438));
 }

@@ -69,6 +69,9 @@ public:
     std::function<bool()> closeEndsProgram;
     // The tray icon's rectangle the board shrinks towards when it closes (empty: a screen corner).
     std::function<QRect()> trayArea;
+    // Whether a tray host shows the icon the board comes back from; without one, closing says how
+    // to bring the board back.
+    std::function<bool()> hasTray;
 
     // Rebuilds every cell from the model.
     void refreshCells();
@@ -80,6 +83,7 @@ signals:
     void positionStored(QPoint topLeft); // after a drag
     void modeChanged(const QString &item, bool on);
     void hiddenChanged(bool hidden);
+    void fontChanged(const QFont &font); // the user's font, which every window follows
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -21,8 +21,11 @@ QString colorCss(const QColor &c)
 void TFClient::SetAllObjColor(const BoardAppearance &appearance)
 {
     setUpdatesEnabled(false);
+    const bool newFont = appearance.Font != m_appearance.Font;
     m_appearance = appearance;
     setFont(appearance.Font);
+    if (newFont)
+        emit fontChanged(appearance.Font);
     applyCellColours();
     m_picture = !m_transparent && !appearance.FaceFile.isEmpty() ? QPixmap(appearance.FaceFile) : QPixmap();
     setWindowOpacity(m_popFile.action(QStringLiteral("N3"))->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);

@@ -2,25 +2,11 @@
 
 #include "clientcore.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QWidget>
 
 QString DialogContext::text(int n) const
 {
     return core.text(n);
-}
-
-void applyUserFont(QWidget *window, const QFont &font)
-{
-    window->setFont(font);
-    for (QLabel *label : window->findChildren<QLabel *>())
-        label->setFont(font);
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-        button->setFont(font);
-    for (QGroupBox *box : window->findChildren<QGroupBox *>())
-        box->setFont(font);
 }
 
 QMessageBox *showMessage(QWidget *parent, const DialogContext &context, int textNumber, QMessageBox::Icon icon,

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "windowhelpers.h"
+
 #include <functional>
 
 class ClientCore;
@@ -18,8 +20,7 @@ struct DialogContext {
     QString text(int n) const;
 };
 
-// Labels, buttons, check boxes and the window itself take the user's font.
-void applyUserFont(QWidget *window, const QFont &font);
+using util::applyUserFont;
 
 // A message box titled "提示" (text 113) unless another title is given; it opens without a
 // nested event loop and frees itself. onClosed runs with the button that closed it.

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QSoundEffect>
-#include <QUrl>
 
 namespace util {
 
@@ -23,8 +22,15 @@ void PlayEventSound(const QString &fileName)
         if (!effect->isPlaying())
             effect->deleteLater();
     });
-    effect->setSource(QUrl::fromLocalFile(fileName));
+    effect->setSource(soundUrl(fileName));
     effect->play();
+}
+
+QUrl soundUrl(const QString &fileName)
+{
+    if (fileName.startsWith(u':'))
+        return QUrl(QStringLiteral("qrc") + fileName);
+    return QUrl::fromLocalFile(fileName);
 }
 
 } // namespace util

@@ -5,6 +5,7 @@
 #include "pickergroups.h"
 #include "pickericons.h"
 #include "registry.h"
+#include "windowhelpers.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -40,17 +41,14 @@ std::function<void(int, QWidget *)> &detailsOpener()
 class PickerDelegate : public QStyledItemDelegate
 {
 public:
-    PickerDelegate(QFont font, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_font(std::move(font))
-    {
-    }
+    using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->font = m_font;
+        // The view's font (the user's), with the CJK face for Chinese names its family lacks.
+        option->font.setFamilies({option->font.family(), QStringLiteral("Noto Sans CJK SC")});
         const int image = index.data(ImageRole).toInt();
         QColor colour = Qt::black;
         if (image >= 6 && image <= 13)
@@ -58,9 +56,6 @@ protected:
         option->palette.setColor(QPalette::Text, colour);
         option->palette.setColor(QPalette::HighlightedText, Qt::white);
     }
-
-private:
-    QFont m_font;
 };
 
 } // namespace
@@ -87,11 +82,7 @@ TSelUserForm::TSelUserForm(ClientCore &core, QWidget *parent)
     setWindowTitle(core.text(90));
     m_view->setHeaderHidden(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The windows' own sans family (the skin's), with the CJK face for Chinese names it lacks.
-    QFont font = m_view->font();
-    font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    m_view->setItemDelegate(new PickerDelegate(font, m_view));
+    m_view->setItemDelegate(new PickerDelegate(m_view));
 
     auto *frame = new QGroupBox(core.text(206));
     auto *frameLayout = new QVBoxLayout(frame);
@@ -116,6 +107,9 @@ TSelUserForm::TSelUserForm(ClientCore &core, QWidget *parent)
     setTabOrder(m_treeButton, m_onlineButton);
     setTabOrder(m_onlineButton, m_groupButton);
     m_view->setFocus();
+    // A picker is a window of its own: it takes the font of the window it was opened from.
+    if (parent)
+        util::applyUserFont(this, parent->window()->font());
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,8 +1,11 @@
 #include "windowhelpers.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QRubberBand>
 #include <QScreen>
@@ -79,6 +82,17 @@ void SetComCtlStyle(QWidget *control, int bits, bool on)
     const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     scrollArea->setHorizontalScrollBarPolicy(policy);
     scrollArea->setVerticalScrollBarPolicy(policy);
+}
+
+void applyUserFont(QWidget *window, const QFont &font)
+{
+    window->setFont(font);
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setFont(font);
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        button->setFont(font);
+    for (QGroupBox *box : window->findChildren<QGroupBox *>())
+        box->setFont(font);
 }
 
 } // namespace util

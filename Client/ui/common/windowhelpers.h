@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QFont;
 class QPropertyAnimation;
 class QTextBrowser;
 class QWidget;
@@ -20,6 +21,10 @@ inline constexpr int TVS_NOSCROLL = 0x2000;
 // screen stands for it. The animation runs on its own and frees itself; it is returned
 // for callers that want to wait for it.
 QPropertyAnimation *ZoomEffect(QWidget *form, TZoomAction action, QRect trayArea = {});
+
+// The window, its labels, buttons and group boxes take the user's font (they may have been given
+// fonts of their own, so setting the window's font alone would not reach them).
+void applyUserFont(QWidget *window, const QFont &font);
 
 // Restores a minimised window, raises and activates it; whether it is now the active window.
 bool jfForceForeGroundWindow(QWidget *window);

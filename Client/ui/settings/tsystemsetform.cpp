@@ -153,7 +153,7 @@ QWidget *TSystemSetForm::buildAlertPage()
     connect(m_dontPlaySound, &QCheckBox::toggled, this, &TSystemSetForm::soundControlsFollow);
     connect(m_soundFolder, &QToolButton::clicked, this, &TSystemSetForm::chooseSound);
     connect(m_soundPlay, &QToolButton::clicked, this,
-            [this] { util::PlayEventSound(settingsdialog::soundFilePath(m_context.core.paths(), m_sound->path())); });
+            [this] { util::PlayEventSound(m_context.core.paths().soundFile(m_sound->path())); });
     return page;
 }
 
@@ -223,8 +223,9 @@ void TSystemSetForm::loadTexts()
 void TSystemSetForm::showEvent(QShowEvent *event)
 {
     loadTexts();
-    setForm(settingsdialog::loadSettingsForm(m_context.core.settings(), m_context.core.paths(),
-                                             platform::hasAutostartEntry(programName())));
+    setForm(settingsdialog::loadSettingsForm(
+        m_context.core.settings(), m_context.core.paths(),
+        platform::hasAutostartEntry(programName(), QCoreApplication::applicationFilePath())));
     if (m_context.userFont)
         applyUserFont(this, m_context.userFont());
     QDialog::showEvent(event);
@@ -370,8 +371,9 @@ void TSystemSetForm::applyCurrentSkin(const ClientPaths &paths)
 void TSystemSetForm::saveWithoutShowing(DialogContext &context, QWidget *parent)
 {
     ClientCore &core = context.core;
-    const SettingsForm stored =
-        settingsdialog::loadSettingsForm(core.settings(), core.paths(), platform::hasAutostartEntry(programName()));
+    const SettingsForm stored = settingsdialog::loadSettingsForm(
+        core.settings(), core.paths(),
+        platform::hasAutostartEntry(programName(), QCoreApplication::applicationFilePath()));
     if (const int problem = settingsdialog::checkSettingsForm(stored)) {
         showMessage(parent, context, problem);
         return;

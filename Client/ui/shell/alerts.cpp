@@ -18,7 +18,8 @@ TMsgForm *Alerts::ShowAlert(const QString &title, const QString &text, bool auto
                             int Planid, int Boardid, int Msgid)
 {
     const QPixmap icon = m_icons.value(iconIndex);
-    auto *form = new TMsgForm(title, text, icon, AlertTarget{id, Planid, Boardid, Msgid}, autoClose, m_font, m_base);
+    const QFont font = currentFont ? currentFont() : m_font;
+    auto *form = new TMsgForm(title, text, icon, AlertTarget{id, Planid, Boardid, Msgid}, autoClose, font, m_base);
     const int slot = m_slots.take();
     m_forms.append(form);
     connect(form, &QObject::destroyed, this, [this, form] {
@@ -40,6 +41,16 @@ void Alerts::FormClick(TMsgForm *form)
     if (t.Msgid > 0 && openMessages)
         openMessages();
     form->close();
+}
+
+void Alerts::closeAlertsFor(const AlertTarget &opened)
+{
+    for (TMsgForm *form : QList<TMsgForm *>(m_forms)) {
+        const AlertTarget &t = form->target();
+        if ((opened.Planid > 0 && t.Planid == opened.Planid) || (opened.Boardid > 0 && t.Boardid == opened.Boardid)
+            || (opened.Msgid > 0 && t.Msgid > 0))
+            form->close();
+    }
 }
 
 } // namespace shell

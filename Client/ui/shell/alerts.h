@@ -27,6 +27,9 @@ public:
     std::function<void()> openMessages;
     // The work area of the screen; the primary screen's by default.
     std::function<QRect()> workArea;
+    // The user's font as it is now (a change in the colour window reaches the next alert);
+    // unset, the font given by setFont.
+    std::function<QFont()> currentFont;
 
     void setMsgTime(int seconds) { m_msgTime = seconds; }
     int MsgTime() const { return m_msgTime; }
@@ -42,6 +45,9 @@ public:
 
     // A click on the alert, also reached from its labels and icon.
     void FormClick(TMsgForm *form);
+    // The user opened an item another way (the board, the reader): its alerts go. A non-zero
+    // field of opened names the plan, the announcement or the messages.
+    void closeAlertsFor(const AlertTarget &opened);
 
 private:
     AlertSlots m_slots;

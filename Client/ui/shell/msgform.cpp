@@ -16,6 +16,26 @@ int channelAt(int start, int end, int x, int width)
 {
     return start + x * (end - start) / width;
 }
+
+// The longest start of text, ended by "…", that fits the box when wrapped: a long title is
+// visibly shortened instead of losing its last line.
+QString fitted(const QString &text, const QFont &font, const QSize &box)
+{
+    const QFontMetrics metrics(font);
+    const auto fits = [&](const QString &candidate) {
+        return metrics.boundingRect(QRect(QPoint(0, 0), QSize(box.width(), 10000)), Qt::TextWordWrap, candidate)
+                   .height()
+            <= box.height();
+    };
+    if (fits(text))
+        return text;
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        const QString candidate = text.left(n).trimmed() + QChar(0x2026);
+        if (fits(candidate))
+            return candidate;
+    }
+    return QString(QChar(0x2026));
+}
 } // namespace
 
 TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &icon, AlertTarget target, bool autoClose,
@@ -39,8 +59,9 @@ TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &ico
     titleFont.setBold(true);
     titleFont.setPixelSize(13);
     m_lblTitle->setFont(titleFont);
-    m_lblTitle->setText(title);
     m_lblTitle->setGeometry(48, 10, 128, 34);
+    m_lblTitle->setText(fitted(title, titleFont, m_lblTitle->size()));
+    m_lblTitle->setToolTip(title);
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setStyleSheet(QStringLiteral("color: #1f2d3d;"));
 

@@ -74,6 +74,10 @@ PopFile::PopFile(QObject *parent)
         }
         connect(action, &QAction::triggered, this, [this, name] { emit triggered(name); });
     }
+    // "自动登录" writes the auto-start entry; its tick shows the stored UnShow and a click
+    // leaves it as it was.
+    QAction *autoLogin = action(QStringLiteral("N14"));
+    connect(autoLogin, &QAction::triggered, this, [autoLogin](bool checked) { autoLogin->setChecked(!checked); });
     for (int n = 1; n <= kStateItemCount; ++n) {
         auto *action = new QAction(this);
         action->setObjectName(QStringLiteral("NS%1").arg(n));
@@ -94,7 +98,7 @@ void PopFile::Language(int base)
     m_base = base;
     for (const PopFileItem &item : popFileItems())
         m_actions.value(QString::fromLatin1(item.name))->setText(texts::text(base, item.text));
-    setConnecting(false);
+    setConnecting(m_connecting);
     for (int n = 1; n <= kStateItemCount; ++n)
         m_stateActions[n - 1]->setText(texts::text(base, 287 + n));
 }
@@ -148,6 +152,7 @@ void PopFile::ClientLogout()
 
 void PopFile::setConnecting(bool connecting)
 {
+    m_connecting = connecting;
     action(QStringLiteral("MConnect"))->setText(texts::text(m_base, connecting ? 153 : 154));
 }
 

@@ -43,6 +43,7 @@ public:
     void ClientLogout();
     // While a connection or login is under way "登录" offers to cancel it.
     void setConnecting(bool connecting);
+    bool isConnecting() const { return m_connecting; }
     bool isLoggedIn() const { return m_loggedIn; }
     // MOpen is offered only while the board is hidden.
     void setBoardHidden(bool hidden);
@@ -56,6 +57,7 @@ signals:
 private:
     int m_base = 10000;
     bool m_loggedIn = false;
+    bool m_connecting = false; // kept across a change of language (the board's show renews the texts)
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_stateActions;
     QAction *m_stateMenu = nullptr;

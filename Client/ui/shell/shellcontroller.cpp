@@ -1,10 +1,25 @@
 #include "shellcontroller.h"
 
+#include "clientcore.h"
 #include "hotkeys.h"
+#include "messagebox.h"
 #include "shellicons.h"
 #include "windowhelpers.h"
 
 namespace shell {
+
+namespace {
+QSystemTrayIcon::MessageIcon balloonIcon(BalloonIcon icon)
+{
+    switch (icon) {
+    case BalloonIcon::Information: return QSystemTrayIcon::Information;
+    case BalloonIcon::Warning: return QSystemTrayIcon::Warning;
+    case BalloonIcon::Error: return QSystemTrayIcon::Critical;
+    case BalloonIcon::None: break;
+    }
+    return QSystemTrayIcon::NoIcon;
+}
+} // namespace
 
 ShellController::ShellController(QObject *parent)
     : QObject(parent)
@@ -18,6 +33,9 @@ ShellController::ShellController(QObject *parent)
     connect(&m_popFile, &PopFile::triggered, this, [this](const QString &name) {
         if (name == QLatin1String("MOpen"))
             CoolTrayIconDblClick();
+        // Logging in from the tray brings the board the login is for; cancelling does not.
+        else if (name == QLatin1String("MConnect") && !m_popFile.isConnecting())
+            showBoard();
     });
 }
 
@@ -51,6 +69,19 @@ void ShellController::CoolTrayIconDblClick()
     }
     m_tray->stopFlashing();
     showBoard();
+}
+
+void ShellController::showCoreNotices(ClientCore &core)
+{
+    connect(&core, &ClientCore::balloon, this,
+            [this](const Balloon &b) { m_tray->showBalloon(b.title, b.text, balloonIcon(b.icon), b.seconds); });
+    connect(&core, &ClientCore::messageBox, this, &ShellController::showMessageBox);
+}
+
+void ShellController::showMessageBox(const MessageBoxRequest &request)
+{
+    common::showMessage(m_board, request.title, request.text,
+                        request.error ? QMessageBox::Critical : QMessageBox::Information);
 }
 
 void ShellController::myhotkeyHotKeys1HotKey()

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+class ClientCore;
+struct MessageBoxRequest;
+
 namespace platform {
 class GlobalHotKeys;
 }
@@ -45,6 +48,10 @@ public:
 
     void CoolTrayIconDblClick();
     void myhotkeyHotKeys1HotKey();
+
+    // The notices the core publishes: balloons on the tray, message boxes over the board.
+    void showCoreNotices(ClientCore &core);
+    void showMessageBox(const MessageBoxRequest &request);
 
 private:
     void showBoard();

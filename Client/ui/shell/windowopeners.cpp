@@ -1,5 +1,7 @@
 #include "windowopeners.h"
 
+#include "windowhelpers.h"
+
 #include <QScreen>
 
 #include <algorithm>
@@ -50,6 +52,8 @@ QWidget *WindowOpeners::create(Entry &entry, const QVariant &argument, QWidget *
         window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose, entry.lifetime == Lifetime::PerOpening);
     window->setWindowModality(entry.modality == Modality::Modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (userFont)
+        util::applyUserFont(window, userFont());
     entry.windows.append(window);
     return window;
 }
@@ -89,6 +93,15 @@ QWidget *WindowOpeners::createHidden(const QString &name)
     if (window)
         window->hide();
     return window;
+}
+
+void WindowOpeners::applyUserFont(const QFont &font)
+{
+    for (Entry &entry : m_entries) {
+        entry.windows.removeAll(nullptr);
+        for (const QPointer<QWidget> &window : entry.windows)
+            util::applyUserFont(window, font);
+    }
 }
 
 QList<QWidget *> WindowOpeners::openWindows(const QString &name) const

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +62,11 @@ public:
     QWidget *createHidden(const QString &name);
     // Windows of that name that are open now (kept windows count while they exist).
     QList<QWidget *> openWindows(const QString &name) const;
+
+    // The user's font: every window opened here takes it when it is made.
+    std::function<QFont()> userFont;
+    // A new font chosen: the open windows (kept ones too) take it at once.
+    void applyUserFont(const QFont &font);
 
 signals:
     void opened(const QString &name, QWidget *window);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -187,6 +188,28 @@ TEST_F(MonthBoardWindow, CloseShrinksTowardsTheTrayAndHides)
     EXPECT_TRUE(QTest::qWaitFor([&] { return zoom.isNull(); }));
 }
 
+// Without a tray host the board still hides, and a box says how it comes back.
+TEST_F(MonthBoardWindow, ClosingWithoutATrayHostSaysHowTheBoardComesBack)
+{
+    for (const bool tray : {true, false}) {
+        window->show();
+        window->closeEndsProgram = [] { return false; };
+        window->hasTray = [tray] { return tray; };
+        window->close();
+        EXPECT_FALSE(window->isVisible()) << tray;
+        QMessageBox *told = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                told = box;
+        }
+        ASSERT_EQ(told != nullptr, !tray);
+        if (told) {
+            EXPECT_EQ(told->text(), texts::text(texts::SimplifiedChinese, 438));
+            told->close();
+        }
+    }
+}
+
 TEST_F(MonthBoardWindow, BackgroundColourIsThePicturesOrTheWindowColour)
 {
     // The default picture is a dark slate, far from the bright default window colour.
@@ -214,6 +237,52 @@ TEST(MonthBoardWindowAtStart, StoredSizeChoosesTheCaptionsBeforeTheWindowShows)
         model.ClearAll();
         model.CreateCapiton(kNow.date());
         EXPECT_EQ(model.cell(4).caption->text, width == 317 ? QStringLiteral("1") : QStringLiteral("9月1日")) << width;
+    }
+}
+
+// AllScreen=1 read at start, before the month exists, shows today's cell over the board once the
+// month is built; the first click then leaves full screen.
+TEST(MonthBoardWindowAtStart, StoredFullScreenIsRestored)
+{
+    board::MonthBoard model;
+    model.setClock([] { return kNow; });
+    shell::PopFile popFile;
+    popFile.ClientLogin(true);
+    TFClient window(model, popFile);
+    window.Language(texts::SimplifiedChinese);
+    window.setFullScreenCell(true);
+    model.CreateCapiton(kNow.date());
+    window.show();
+    QAction *n13 = popFile.action(QStringLiteral("N13"));
+    EXPECT_TRUE(n13->isChecked());
+    EXPECT_EQ(window.cellView(18)->width(), window.width());
+    EXPECT_FALSE(window.cellView(1)->isVisible());
+    n13->trigger();
+    EXPECT_FALSE(n13->isChecked());
+    EXPECT_TRUE(window.cellView(1)->isVisible());
+    EXPECT_EQ(window.cellView(18)->width(), 104);
+}
+
+// The stored position is judged with the design size, before the stored size is applied.
+TEST(MonthBoardWindowAtStart, StoredPositionIsCheckedAgainstTheDesignSize)
+{
+    board::MonthBoard model;
+    shell::PopFile popFile;
+    TFClient window(model, popFile);
+    window.applyStoredSize(QSize(317, 296));
+    const struct {
+        QPoint stored;
+        bool applied;
+    } cases[] = {
+        {{-300, -200}, true}, // beyond half the small window, within half the design size
+        {{-400, 0}, false},
+        {{0, -300}, false},
+        {{40, 50}, true},
+    };
+    for (const auto &c : cases) {
+        window.move(7, 9);
+        window.applyStoredPosition(c.stored);
+        EXPECT_EQ(window.pos(), c.applied ? c.stored : QPoint(7, 9)) << c.stored.x() << ',' << c.stored.y();
     }
 }
 

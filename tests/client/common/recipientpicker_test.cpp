@@ -38,6 +38,19 @@ TEST(RecipientPickerWindow, ACheckBoxClickTicksTheBranchAndTheCallerGetsItsUsers
     EXPECT_EQ(picker.choice().ids, (QVector<int>{2, 3}));
 }
 
+// The picker takes the font of the window it is opened from (the user's), not a fixed 9 pt.
+TEST(RecipientPickerWindow, TakesTheFontOfItsOpener)
+{
+    ClientFixture client;
+    QWidget opener;
+    opener.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 15));
+    auto *picker = new TSelUserForm(*client.core, &opener);
+    EXPECT_EQ(picker->font().pointSize(), 15);
+    const auto *tree = picker->findChild<QTreeWidget *>();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->font().pointSize(), 15);
+}
+
 TEST(RecipientPickerWindow, PickingDepartmentsHidesTheOtherViews)
 {
     ClientFixture client;

@@ -1,12 +1,19 @@
+#include "eventsound.h"
 #include "inputbox.h"
+#include "qttranslation.h"
+#include "texts.h"
 #include "pathfield.h"
 #include "resultlist.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -24,6 +31,37 @@ TEST(InputBox, LimitsTheTextAndHandsItOverOnOk)
     edit->setText("开会中");
     static_cast<QDialog *>(box)->accept();
     EXPECT_EQ(answer, "开会中");
+}
+
+// The built-in sound is a resource: the player must be given it as one, not as a local file.
+TEST(EventSound, BuiltInSoundsAreResources)
+{
+    EXPECT_EQ(util::soundUrl(QStringLiteral(":/client/sounds/Type.wav")),
+              QUrl(QStringLiteral("qrc:/client/sounds/Type.wav")));
+    EXPECT_EQ(util::soundUrl(QStringLiteral("/home/a/Sound/ding.wav")),
+              QUrl::fromLocalFile(QStringLiteral("/home/a/Sound/ding.wav")));
+}
+
+// Standard buttons speak the user's language; English needs no translation.
+TEST(QtTranslation, StandardButtonsFollowTheLanguage)
+{
+    const struct {
+        int base;
+        const char *yes;
+    } cases[] = {
+        {texts::SimplifiedChinese, "是(&Y)"},
+        {texts::TraditionalChinese, "是(&Y)"},
+        {texts::Japanese, "はい(&Y)"},
+        {texts::English, "&Yes"},
+    };
+    for (const auto &c : cases) {
+        QTranslator *translator = common::installQtTranslation(*QCoreApplication::instance(), c.base);
+        EXPECT_EQ(translator == nullptr, c.base == texts::English) << c.base;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.yes)) << c.base;
+        delete translator; // removes it from the application
+    }
 }
 
 TEST(PathField, ALongPathLosesItsMiddleAndKeepsTheWholeAsValueAndTooltip)

@@ -83,4 +83,44 @@ TEST(ClientProgram, LogsInByItselfSavesMessagesAndReconnects)
     client.waitForFinished(5000);
 }
 
+// SIGTERM (a shutdown, the end of the session) ends the program normally, and the board's
+// position is stored as on Exit.
+TEST(ClientProgram, TerminationStoresTheBoardPosition)
+{
+    QTemporaryDir config, data;
+    const QString file = config.filePath(QStringLiteral("Vellum/Client.conf"));
+    {
+        ClientSettings settings(file);
+        settings.setHostName(QStringLiteral("127.0.0.1"));
+        settings.setServerPort(1); // nothing listens: the login dialog waits
+        settings.setSavePass(false);
+    }
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(TARNLY_CLIENT_PROGRAM), {});
+    ASSERT_TRUE(client.waitForStarted());
+    // Start-up has written the session's settings once AutoConnectInterval is there.
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            return !ClientSettings(file)
+                        .RegRead(QStringLiteral("AutoConnectInterval"), QStringLiteral("Login"))
+                        .isEmpty();
+        },
+        20000));
+    processEventsUntil([] { return false; }, 500);
+    EXPECT_TRUE(ClientSettings(file).RegRead(QStringLiteral("Left"), QStringLiteral("FormStore")).isEmpty());
+    client.terminate();
+    ASSERT_TRUE(client.waitForFinished(10000));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    const ClientSettings after(file);
+    EXPECT_FALSE(after.RegRead(QStringLiteral("Left"), QStringLiteral("FormStore")).isEmpty());
+    EXPECT_FALSE(after.RegRead(QStringLiteral("Top"), QStringLiteral("FormStore")).isEmpty());
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "clientstore.h"
 #include "coreclient.h"
+#include "texts.h"
 #include "messagehistory.h"
 #include "orgserver.h"
 #include "testclient.h"
@@ -63,7 +64,7 @@ TEST_F(ClientSessionMessages, AMessageIsSavedToTheHistoryAndThenAcknowledged)
     ASSERT_TRUE(processEventsUntil([&] { return storedForBoss() == 0; }));
     EXPECT_EQ(boss->unreadMessages().count(), 1);
     ASSERT_FALSE(boss.alerts.isEmpty());
-    EXPECT_EQ(boss.alerts.last().title, boss->text(165) + QStringLiteral("lunch"));
+    EXPECT_EQ(boss.alerts.last().title, texts::labelled(boss->language(), boss->text(165), QStringLiteral("lunch")));
     EXPECT_EQ(boss.alerts.last().msgId, 1);
 }
 

@@ -101,7 +101,8 @@ TEST(ClientSessionProxyTunnel, AnHttp11AnswerIsARefusal)
     client.useProxy(pcHTTP, proxy.port());
     client->SendIdentity();
     ASSERT_TRUE(processEventsUntil([&] { return !client.balloons.isEmpty(); }));
-    EXPECT_EQ(client.balloons.last(), (Balloon{client->text(64), client->text(158), BalloonIcon::Error, 10}));
+    const Balloon failed{client->text(64), client->text(158) + client->text(437).arg(1), BalloonIcon::Error, 10};
+    EXPECT_EQ(client.balloons.last(), failed);
     EXPECT_EQ(client->sessionState(), SessionState::Idle);
 }
 

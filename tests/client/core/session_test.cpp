@@ -5,6 +5,7 @@
 #include "orgserver.h"
 #include "organisationmodel.h"
 #include "presencedisplay.h"
+#include "reconnectbackoff.h"
 #include "scriptedlogin.h"
 #include "texts.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -207,11 +209,63 @@ TEST_F(ClientSessionTest, AnUnknownByteEndsTheConnectionAndReconnectionFollows)
     client->SendIdentity();
     ASSERT_TRUE(processEventsUntil([&] { return in.count() == 1 && out.count() > 0; }));
     EXPECT_EQ(client->sessionState(), SessionState::Idle);
+    // The user is told, and the first attempt comes within a second, not after the interval.
+    const Balloon lost{client->text(435), client->text(436) + client->text(437).arg(1), BalloonIcon::Warning, 10};
+    EXPECT_EQ(client.balloons.last(), lost);
     EXPECT_TRUE(client->session().TimerAutoConnect().isActive());
-    EXPECT_EQ(client->session().TimerAutoConnect().interval(), 180 * 1000);
-    client->session().TimerAutoConnectTimer();
+    EXPECT_EQ(client->session().TimerAutoConnect().interval(), 1000);
     ASSERT_TRUE(client.waitForState(SessionState::LoggedIn));
     EXPECT_EQ(connections.load(), 2);
+}
+
+// Attempts that fail wait 1, 2, 4 ... seconds up to AutoConnectInterval and stay quiet until
+// they reach it; a login starts the series again.
+TEST_F(ClientSessionTest, AutomaticReconnectionBacksOffUpToTheInterval)
+{
+    CoreClient client;
+    client.useServer(1, QStringLiteral("boss"), QStringLiteral("x")); // nothing listens on port 1
+    client->config().AutoConnectInterval = 5;
+    QSignalSpy out(&client.core(), &ClientCore::loggedOut);
+    client->ClientLogout();
+    QList<int> delays{client->session().TimerAutoConnect().interval() / 1000};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const qsizetype before = out.count();
+        client->session().TimerAutoConnect().stop(); // driven by hand, not by the clock
+        client->session().TimerAutoConnectTimer();
+        ASSERT_TRUE(processEventsUntil([&] { return out.count() > before; })) << attempt;
+        delays.append(client->session().TimerAutoConnect().interval() / 1000);
+        EXPECT_EQ(client.balloons.isEmpty(), attempt < 2) << attempt;
+    }
+    EXPECT_EQ(delays, (QList<int>{1, 2, 4, 5, 5}));
+    const Balloon failed{client->text(64), client->text(158) + client->text(437).arg(5), BalloonIcon::Error, 10};
+    EXPECT_EQ(client.balloons.last(), failed);
+
+    client.useServer(server->port(), QStringLiteral("boss"), OrgServer::password(QStringLiteral("boss")));
+    ASSERT_TRUE(client.loginAndWait());
+    client->ClientLogout();
+    EXPECT_EQ(client->session().TimerAutoConnect().interval(), 1000);
+}
+
+TEST(ReconnectBackoff, DoublesFromOneSecondUpToTheLimit)
+{
+    const struct {
+        int limit;
+        QList<int> delays;
+    } cases[] = {
+        {180, {1, 2, 4, 8, 16, 32, 64, 128, 180, 180}},
+        {1, {1, 1, 1}},
+        {0, {1, 1}}, // an unusable interval still retries every second
+        {std::numeric_limits<int>::max(), {1, 2, 4}},
+    };
+    for (const auto &c : cases) {
+        ReconnectBackoff backoff;
+        QList<int> delays;
+        for (qsizetype i = 0; i < c.delays.size(); ++i)
+            delays.append(backoff.next(c.limit));
+        EXPECT_EQ(delays, c.delays) << c.limit;
+        backoff.reset();
+        EXPECT_EQ(backoff.next(c.limit), 1);
+    }
 }
 
 // MConnect while connecting cancels; the caption follows the state.

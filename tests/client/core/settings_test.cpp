@@ -155,4 +155,29 @@ TEST(ClientPathsPicture, TheUsersCopyLivesInThePicFolder)
         EXPECT_EQ(paths.pictureFile(face), found) << face.toStdString();
 }
 
+// The alert sound is found where the settings dialog finds it: the user's copy, then the sound
+// beside the program; never relative to the working folder.
+TEST(ClientPathsSound, TheUsersCopyThenTheShippedSound)
+{
+    QTemporaryDir data;
+    const ClientPaths paths =
+        ClientPaths::under(data.filePath(QStringLiteral("user")), data.filePath(QStringLiteral("program")));
+    ASSERT_TRUE(QDir().mkpath(paths.SoundPath));
+    ASSERT_TRUE(QDir().mkpath(paths.ResPath + QStringLiteral("Sound")));
+    const QString mine = paths.SoundPath + QStringLiteral("/mine.wav");
+    const QString shipped = paths.ResPath + QStringLiteral("Sound/Type.wav");
+    for (const QString &file : {mine, shipped}) {
+        QFile sound(file);
+        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+    }
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("mine.wav"), mine},
+        {QStringLiteral("/old/folder/mine.wav"), mine}, // an old full path: only its name counts
+        {QStringLiteral("Type.wav"), shipped},
+        {QStringLiteral("gone.wav"), paths.SoundPath + QStringLiteral("/gone.wav")},
+    };
+    for (const auto &[setting, found] : cases)
+        EXPECT_EQ(paths.soundFile(setting), found) << setting.toStdString();
+}
+
 } // namespace

@@ -215,6 +215,45 @@ TEST(ClientStore, HeadlinesPopUpOnlyWhenNewerThanTwoDays)
     store.ProcessDelBoardMsg(gone);
     store.ProcessDelBoardMsg(gone);
     EXPECT_EQ(store.stBoard().rowCount(), 2);
+
+    // A reconnect of the same login lists the announcement again: no second alert.
+    store.setLoginName(QStringLiteral("ann"));
+    headline(4, now.addDays(-1));
+    store.logout();
+    headline(4, now.addDays(-1));
+    EXPECT_EQ(alerts.count(), 3);
+    store.logout();
+    store.setLoginName(QStringLiteral("ben"));
+    headline(4, now.addDays(-1));
+    EXPECT_EQ(alerts.count(), 4);
+}
+
+// Label and subject of a message alert are kept apart where the language spaces its words.
+TEST(ClientStore, MessageAlertTitlesGetTheSeparatorOfTheirLanguage)
+{
+    const struct {
+        int base;
+        QString title;
+        QString text;
+    } cases[] = {
+        {texts::English, QStringLiteral("Message: Pump parts"), QStringLiteral("2026-12-13 From: Ann")},
+        {texts::SimplifiedChinese, QStringLiteral("消息Pump parts"), QStringLiteral("2026-12-13发布人:Ann")},
+        {texts::TraditionalChinese, QStringLiteral("訊息Pump parts"), QStringLiteral("2026-12-13發佈人:Ann")},
+        {texts::Japanese, QStringLiteral("メッセージPump parts"), QStringLiteral("2026-12-13 発行者:Ann")},
+    };
+    for (const auto &c : cases) {
+        ClientStore store(c.base);
+        QSignalSpy alerts(&store, &ClientStore::alert);
+        TCBMsg message{};
+        message.Title.set(QStringLiteral("Pump parts"));
+        message.FromObj.set(QStringLiteral("Ann"));
+        message.SendDateTime = toWireDate(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        store.ProcessCBMsg(message);
+        ASSERT_EQ(alerts.count(), 1) << c.base;
+        const AlertRequest alert = alerts.at(0).at(0).value<AlertRequest>();
+        EXPECT_EQ(alert.title, c.title) << c.base;
+        EXPECT_EQ(alert.text, c.text) << c.base;
+    }
 }
 
 // A message is shown once; it is acknowledged only once it is in the history.

@@ -58,9 +58,9 @@ TEST_F(AutostartEntry, AnInstalledProgramStartsAsItsMenuEntryDoes)
         readFile(platform::autostartEntryPath(QStringLiteral("Client"))),
         "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\nType=Application\nName=Tarnly\nName[zh_CN]=Tarnly 工作安排\n"
         "Exec=tarnly-client\nIcon=tarnly-client\n");
-    EXPECT_TRUE(platform::hasAutostartEntry(QStringLiteral("Client")));
+    EXPECT_TRUE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
     EXPECT_TRUE(platform::removeAutostartEntry(QStringLiteral("Client")));
-    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client")));
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
 }
 
 TEST_F(AutostartEntry, AProgramWithoutMenuEntryGetsAnEntryOfItsOwn)
@@ -76,6 +76,24 @@ TEST_F(AutostartEntry, AProgramWithoutMenuEntryGetsAnEntryOfItsOwn)
         QStringLiteral("[Desktop Entry]\nType=Application\nName=Board\nExec=\"%1\"\nX-GNOME-Autostart-enabled=true\n")
             .arg(elsewhere)
             .toUtf8());
+    EXPECT_TRUE(platform::hasAutostartEntry(QStringLiteral("Client"), elsewhere));
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
+}
+
+// The settings dialog ticks "开机自动启动" only for an entry that starts this very program.
+TEST(Autostart, AnEntryCountsOnlyForItsOwnProgram)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString program = QStringLiteral("/opt/tarnly bin/Client");
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
+    ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("Client"), QStringLiteral("Tarnly"), program));
+    EXPECT_TRUE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), QStringLiteral("/usr/bin/Client")));
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), QStringLiteral("/opt/tarnly")));
+    ASSERT_TRUE(platform::removeAutostartEntry(QStringLiteral("Client")));
+    EXPECT_FALSE(platform::hasAutostartEntry(QStringLiteral("Client"), program));
 }
 
 } // namespace

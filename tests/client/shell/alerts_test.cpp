@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 
 using namespace shell;
@@ -64,6 +65,58 @@ TEST_F(AlertsTest, SixAlertsTakeSlotsOneToFiveThenZero)
     EXPECT_LE(last->y(), 738 - h);
     EXPECT_GT(last->y(), 738 - h - kAlertStepPixels);
     EXPECT_TRUE(last->isVisible());
+}
+
+// Each alert takes the user's font as it is when the alert comes.
+TEST_F(AlertsTest, AlertsTakeTheCurrentFont)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"), 9);
+    alerts.currentFont = [&font] { return font; };
+    EXPECT_EQ(alerts.ShowAlert(QStringLiteral("t"), QStringLiteral("x"), false, 0)->font().pointSize(), 9);
+    font.setPointSize(14);
+    EXPECT_EQ(alerts.ShowAlert(QStringLiteral("t"), QStringLiteral("x"), false, 0)->font().pointSize(), 14);
+}
+
+// An item opened another way takes its alerts with it; the others stay.
+TEST_F(AlertsTest, OpeningTheItemClosesItsAlerts)
+{
+    QPointer<TMsgForm> plan = alerts.ShowAlert(QStringLiteral("t"), QStringLiteral("x"), false, 0, 0, 5);
+    QPointer<TMsgForm> board = alerts.ShowAlert(QStringLiteral("t"), QStringLiteral("x"), false, 0, 0, 0, 7);
+    QPointer<TMsgForm> message = alerts.ShowAlert(QStringLiteral("t"), QStringLiteral("x"), false, 0, 0, 0, 0, 1);
+    const auto open = [this](AlertTarget opened) {
+        alerts.closeAlertsFor(opened);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    open({0, 6, 0, 0});
+    EXPECT_EQ(alerts.MsgFormList().size(), 3);
+    open({0, 5, 0, 0});
+    EXPECT_TRUE(plan.isNull());
+    open({0, 0, 7, 0});
+    EXPECT_TRUE(board.isNull());
+    ASSERT_FALSE(message.isNull());
+    open({0, 0, 0, 1});
+    EXPECT_TRUE(message.isNull());
+    EXPECT_TRUE(alerts.MsgFormList().isEmpty());
+}
+
+// A title longer than its two lines is shortened visibly; the whole title is the tooltip.
+TEST_F(AlertsTest, ALongTitleEndsInAnEllipsis)
+{
+    const QString title = QStringLiteral("Message: You have new work! Check the pump parts list before Friday");
+    TMsgForm *form = alerts.ShowAlert(title, QStringLiteral("x"), false, 0);
+    QLabel *shown = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->toolTip() == title)
+            shown = label;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(title.startsWith(shown->text().chopped(1)));
+    EXPECT_EQ(alerts.ShowAlert(QStringLiteral("Today"), QStringLiteral("x"), false, 0)
+                  ->findChildren<QLabel *>()
+                  .at(0)
+                  ->text(),
+              QStringLiteral("Today"));
 }
 
 TEST_F(AlertsTest, AutoClosingAlertStaysMsgTimeThenSlidesOutAndCloses)

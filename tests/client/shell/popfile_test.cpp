@@ -72,6 +72,25 @@ TEST(TrayMenu, EnablingLoggedInAndOut)
 
     popFile.setConnecting(true);
     EXPECT_EQ(popFile.action(QStringLiteral("MConnect"))->text(), QStringLiteral("取消登录(&I)"));
+    // Showing the board renews the texts; the caption of a login under way stays.
+    popFile.Language(texts::SimplifiedChinese);
+    EXPECT_EQ(popFile.action(QStringLiteral("MConnect"))->text(), QStringLiteral("取消登录(&I)"));
+}
+
+// "自动登录" stores nothing, so a click must not flip its tick.
+TEST(TrayMenu, AutoLoginKeepsItsTick)
+{
+    PopFile popFile;
+    QStringList fired;
+    QObject::connect(&popFile, &PopFile::triggered, [&fired](const QString &name) { fired.append(name); });
+    for (const bool ticked : {true, false}) {
+        popFile.action(QStringLiteral("N14"))->setChecked(ticked);
+        popFile.action(QStringLiteral("N14"))->trigger();
+        popFile.action(QStringLiteral("N14"))->trigger();
+        popFile.action(QStringLiteral("N14"))->trigger();
+        EXPECT_EQ(popFile.action(QStringLiteral("N14"))->isChecked(), ticked);
+    }
+    EXPECT_EQ(fired.size(), 6);
 }
 
 TEST(TrayMenu, OwnStateIsTicked)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QWindow>
 
 using namespace shell;
@@ -117,4 +118,32 @@ TEST_F(WindowOpenersTest, AWindowOpenedFromAnotherBelongsToItAndStandsOverIt)
     }
     openers.registerWindow(windows::TFQuery, Modality::Modeless, Instances::Single, factory());
     EXPECT_EQ(openers.open(windows::TFQuery)->parentWidget(), &owner);
+}
+
+// Windows opened here take the user's font; a new font reaches the open ones, kept ones too.
+TEST_F(WindowOpenersTest, WindowsFollowTheUsersFont)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"), 11);
+    openers.userFont = [&font] { return font; };
+    const auto withLabel = [](QWidget *parent, const QVariant &) {
+        auto *window = new QDialog(parent);
+        auto *label = new QLabel(QStringLiteral("x"), window);
+        label->setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); // a font of its own, as designed
+        return window;
+    };
+    openers.registerWindow(QStringLiteral("editor"), Modality::Modeless, Instances::Many, withLabel);
+    openers.registerWindow(QStringLiteral("reader"), Modality::Modeless, Instances::Single, withLabel, Lifetime::Kept);
+    QWidget *reader = openers.createHidden(QStringLiteral("reader"));
+    QWidget *editor = openers.open(QStringLiteral("editor"));
+    for (QWidget *window : {reader, editor}) {
+        EXPECT_EQ(window->font().pointSize(), 11);
+        EXPECT_EQ(window->findChild<QLabel *>()->font().pointSize(), 11);
+    }
+    font.setPointSize(16);
+    openers.applyUserFont(font);
+    for (QWidget *window : {reader, editor}) {
+        EXPECT_EQ(window->font().pointSize(), 16);
+        EXPECT_EQ(window->findChild<QLabel *>()->font().pointSize(), 16);
+    }
+    EXPECT_EQ(openers.open(QStringLiteral("editor"))->font().pointSize(), 16);
 }

@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     QWidget owner;
     shell::WindowOpeners openers(&owner);
     // The board's default font, as the client hands it to its windows.
-    registerAnnouncementWindows(openers, core, [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); });
+    openers.userFont = [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); };
+    registerAnnouncementWindows(openers, core);
     Gallery gallery(core, openers, args.at(1), args.at(2));
     QObject::connect(
         &core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },
