@@ -45,6 +45,8 @@ void seed(DbContext &db)
         insert("INSERT INTO TLog (UserID) VALUES (?)", {id});
     }
     insert("DELETE FROM TMsg WHERE toObj = ?", {2});
+    insert("INSERT INTO TCalendarToken (UserID,TokenHash,Created) VALUES (1,?,'2026-03-09 08:30:15')",
+           {QString(64, u'a')});
     insert(
         "INSERT INTO TFiles (ID,FromID,FromName,TheDate,trueFileName,CreateFileName,FileSize) VALUES (4,1,'u1','2026-03-09 08:30:15',?,'f4.bin',123)",
         {QStringLiteral("报告.xlsx")});
@@ -111,7 +113,7 @@ TEST_P(DatabaseMigration, CopiesEveryTableRowForRowAndRefusesATargetThatHoldsDat
     QStringList tables;
     ASSERT_TRUE(from.runMain([&](DbContext &db) { tables = databasemigration::tablesOf(db); }));
     EXPECT_EQ(outcome.tables, tables.size());
-    EXPECT_EQ(outcome.rows, 20); // the rows seed() leaves
+    EXPECT_EQ(outcome.rows, 21); // the rows seed() leaves
     const auto before = contents(from, tables);
     const auto after = contents(to, tables);
     for (const QString &table : tables) {
