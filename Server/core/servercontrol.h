@@ -62,6 +62,7 @@ private:
     void startFileStore();
     void stopFileStore();
     void databaseLost(const QString &error);
+    void writesChanged(bool failing, const QString &line);
 
     ServerLog &m_log;
     std::unique_ptr<ServerDatabase> m_database;
