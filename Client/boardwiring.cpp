@@ -2,11 +2,13 @@
 
 #include "autostart.h"
 #include "boardappearance.h"
+#include "calendarwindows.h"
 #include "clientcore.h"
 #include "colortext.h"
 #include "eventsound.h"
 #include "fonttext.h"
 #include "organisationmodel.h"
+#include "ownstateprompt.h"
 #include "planreminder.h"
 #include "settingswindows.h"
 #include "shellicons.h"
@@ -17,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QInputDialog>
 
 using shell::windows::TFBoard;
 
@@ -205,7 +206,7 @@ void BoardWiring::wireCore()
         m_model.CreateCapiton(m_model.today());
     });
     connect(&core, &ClientCore::boardHeadlineAdded, this,
-            [this](const TCBBoardSub &h) { m_board->addAnnouncement(h.id, h.Title.text()); });
+            [this](const TCBBoardSub &h) { m_board->addAnnouncement(h); });
     connect(&core, &ClientCore::boardHeadlineRemoved, this, [this](int id) { m_board->removeAnnouncement(id); });
     connect(&core, &ClientCore::loginDialogRequested, this,
             [this] { m_shell.openers().open(shell::windows::TLoginForm); });
@@ -228,16 +229,7 @@ void BoardWiring::wireMenu()
             m_core.chooseStateItem(n);
             return;
         }
-        auto *box = new QInputDialog(m_board.get());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(m_core.text(160));
-        box->setLabelText(m_core.text(161));
-        box->setTextEchoMode(QLineEdit::Normal);
-        connect(box, &QInputDialog::textValueSelected, this, [this](const QString &text) {
-            if (!text.trimmed().isEmpty())
-                m_core.chooseStateItem(8, text.trimmed().left(20));
-        });
-        box->open();
+        shell::askOwnState(m_board.get(), m_core, [this](const QString &state) { m_core.chooseStateItem(8, state); });
     });
 }
 
@@ -257,11 +249,14 @@ void BoardWiring::menuItem(const QString &name)
         {QStringLiteral("N9"), TFQuery},
         {QStringLiteral("N10"), TFQueryCon},
         {QStringLiteral("N6"), TAboutForm},
+        {QStringLiteral("NCalExport"), TFQuery},
+        {QStringLiteral("NCalFeed"), QString::fromLatin1(calendarui::kSubscriptionWindow)},
     };
     if (openers.contains(name)) {
-        // A new plan opens on the day last chosen on the board.
-        m_shell.openers().open(openers.value(name),
-                               name == QLatin1String("N1") ? QVariant(m_board->thisDate()) : QVariant());
+        // A new plan opens on the day last chosen on the board; the calendar export asks for the
+        // user's plans of the month shown.
+        const bool onDay = name == QLatin1String("N1") || name == QLatin1String("NCalExport");
+        m_shell.openers().open(openers.value(name), onDay ? QVariant(m_board->thisDate()) : QVariant());
     } else if (name == QLatin1String("MConnect")) {
         m_core.MConnectClick();
     } else if (name == QLatin1String("MDisconnect")) {

@@ -1,5 +1,6 @@
 #include "announcementwindows.h"
 #include "boardwiring.h"
+#include "calendarwindows.h"
 #include "clientapplication.h"
 #include "clientcore.h"
 #include "messagewindows.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     BoardWiring wiring(core);
     registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
     registerPlanWindows(wiring.shell().openers(), core);
+    calendarui::registerCalendarWindows(wiring.shell().openers(), core);
     registerAnnouncementWindows(wiring.shell().openers(), core, [&wiring] { return wiring.board().appearance().Font; });
     wiring.start();
     return app.exec();

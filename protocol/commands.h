@@ -37,6 +37,7 @@ enum Command : std::uint8_t {
     skQueryStatus = 67,
     skSendQuery = 68,
     skRePlan = 69,
+    skCalendarToken = 80,
 };
 
 // A record's size depends on the code and on which way it travels.

@@ -1,14 +1,56 @@
 #pragma once
 
+#include "commandlist.h"
 #include "commands.h"
 #include "records.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <type_traits>
 
-// What travels after one code byte: the record of each direction, by its size; kNoRecord where
-// the code never travels that way (receiving it then is an unknown code).
+// The record of a code in each direction; see commandlist.h for NoRecord and EmptyRecord.
+struct NoRecord {};
+struct EmptyRecord {};
+
+inline constexpr int kNoRecord = -1;
+
+// Bytes after the code byte for a record type of the list.
+template <typename R>
+constexpr int wireSize()
+{
+    if constexpr (std::is_same_v<R, NoRecord>)
+        return kNoRecord;
+    else if constexpr (std::is_same_v<R, EmptyRecord>)
+        return 0;
+    else
+        return sizeof(R);
+}
+
+template <Command C, Direction D>
+struct CommandRecord;
+#define TARNLY_COMMAND_RECORDS(name, value, toServer, toClient)                                \
+    template <>                                                                                \
+    struct CommandRecord<name, Direction::ToServer> {                                          \
+        using type = toServer;                                                                 \
+    };                                                                                         \
+    template <>                                                                                \
+    struct CommandRecord<name, Direction::ToClient> {                                          \
+        using type = toClient;                                                                 \
+    };
+TARNLY_COMMANDS(TARNLY_COMMAND_RECORDS)
+#undef TARNLY_COMMAND_RECORDS
+
+// The codes of commands.h are the list's.
+#define TARNLY_COMMAND_VALUE(name, value, toServer, toClient) static_assert(name == value, #name);
+TARNLY_COMMANDS(TARNLY_COMMAND_VALUE)
+#undef TARNLY_COMMAND_VALUE
+
+// The record code C carries in direction D.
+template <Command C, Direction D>
+using RecordOf = typename CommandRecord<C, D>::type;
+
+// What travels after one code byte in each direction, by its size.
 struct CommandInfo {
     Command code;
     const char *name;
@@ -16,42 +58,9 @@ struct CommandInfo {
     int toClient;
 };
 
-inline constexpr int kNoRecord = -1;
-
-// Every code of the TCP protocol. skServer is the discovery datagram's first byte only.
-inline constexpr CommandInfo kCommands[] = {
-    {skLogin, "skLogin", sizeof(TCBLogin), kNoRecord},
-    {skStateChanged, "skStateChanged", sizeof(TCBStateChanged), sizeof(TCBStateChanged)},
-    {skLoginResult, "skLoginResult", kNoRecord, sizeof(TCBLoginResult)},
-    {skSendBranch, "skSendBranch", kNoRecord, sizeof(TCBSendBranch)},
-    {skSendEmployee, "skSendEmployee", kNoRecord, sizeof(TCBSendEmployee)},
-    {skOnlineCheck, "skOnlineCheck", sizeof(TCBOnLineCheck), 0},
-    {skPlanInfo, "skPlanInfo", sizeof(TCBPlan), sizeof(TCBPlanAll)},
-    {skUPdateAllPlan, "skUPdateAllPlan", sizeof(TCBUpdateWho), kNoRecord},
-    {skFileList, "skFileList", 0, sizeof(TCBSendFileList)},
-    {skAddFile, "skAddFile", sizeof(TCBFile), sizeof(TCBFile)},
-    {skFileInfo, "skFileInfo", sizeof(TCBFile), sizeof(TCBFile)},
-    {skDelFile, "skDelFile", sizeof(TCBFile), sizeof(TCBFile)},
-    {skSendBoardMsg, "skSendBoardMsg", sizeof(TCBBoardMSG), kNoRecord},
-    {skBoardMSG, "skBoardMSG", kNoRecord, sizeof(TCBBoardSub)},
-    {skChangeNameAndPassword, "skChangeNameAndPassword", sizeof(TCBChangeNameAndPassword), kNoRecord},
-    {skNameAndPasswordChanged, "skNameAndPasswordChanged", kNoRecord, sizeof(TCBNameAndPasswordChanged)},
-    {skMsg, "skMsg", kNoRecord, sizeof(TCBMsg)},
-    {skDelMsg, "skDelMsg", sizeof(TCBDelMsg), kNoRecord},
-    {skSendMsg, "skSendMsg", sizeof(TCBMsg), kNoRecord},
-    {skUpdatePlan, "skUpdatePlan", sizeof(TCBPlanAll), kNoRecord},
-    {skSendPlan, "skSendPlan", sizeof(TCBPlanAll), sizeof(TCBPlan)},
-    {skBoardInfo, "skBoardInfo", sizeof(TCBBoardSub), sizeof(TCBBoardMSG)},
-    {skQueryCon, "skQueryCon", sizeof(TCBQueryCon), kNoRecord},
-    {skServer, "skServer", kNoRecord, kNoRecord},
-    {skDelBoard, "skDelBoard", sizeof(TCBBoardMSG), sizeof(TCBBoardMSG)},
-    {skDelPlan, "skDelPlan", sizeof(TCBPlan), sizeof(TCBPlan)},
-    {skBoardCon, "skBoardCon", sizeof(TCBBoardCon), kNoRecord},
-    {skQueryBoard, "skQueryBoard", kNoRecord, sizeof(TCBSendQuryBoard)},
-    {skQueryStatus, "skQueryStatus", kNoRecord, sizeof(TCBSendQuryStatus)},
-    {skSendQuery, "skSendQuery", sizeof(TCBQuery), sizeof(TCBSendQury)},
-    {skRePlan, "skRePlan", sizeof(TCBPlanAll), kNoRecord},
-};
+#define TARNLY_COMMAND_INFO(name, value, toServer, toClient) {name, #name, wireSize<toServer>(), wireSize<toClient>()},
+inline constexpr CommandInfo kCommands[] = {TARNLY_COMMANDS(TARNLY_COMMAND_INFO)};
+#undef TARNLY_COMMAND_INFO
 
 // The table's entry for a code; nullptr for a code that is not in it.
 constexpr const CommandInfo *commandInfo(std::uint8_t code)

@@ -35,7 +35,8 @@ TARNLY_WIRE_FIELD(TCBLoginResult, pad0, 383);
 TARNLY_WIRE_FIELD(TCBLoginResult, fptPort, 384);
 TARNLY_WIRE_FIELD(TCBLoginResult, ftpIP, 388);
 TARNLY_WIRE_FIELD(TCBLoginResult, ftpPath, 489);
-TARNLY_WIRE_FIELD(TCBLoginResult, pad1, 745);
+TARNLY_WIRE_FIELD(TCBLoginResult, CalendarFeed, 745);
+TARNLY_WIRE_FIELD(TCBLoginResult, pad1, 746);
 
 TARNLY_WIRE_RECORD(TCBStateChanged, 28);
 TARNLY_WIRE_FIELD(TCBStateChanged, ID, 0);
@@ -281,6 +282,16 @@ TARNLY_WIRE_RECORD(TCBSendFileList, 1440);
 TARNLY_WIRE_FIELD(TCBSendFileList, Current, 0);
 TARNLY_WIRE_FIELD(TCBSendFileList, Count, 4);
 TARNLY_WIRE_FIELD(TCBSendFileList, CBFile, 8);
+
+TARNLY_WIRE_RECORD(TCBCalendarToken, 308);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Action, 0);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Result, 4);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Token, 8);
+TARNLY_WIRE_FIELD(TCBCalendarToken, pad0, 41);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Port, 44);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Tls, 48);
+TARNLY_WIRE_FIELD(TCBCalendarToken, Url, 49);
+TARNLY_WIRE_FIELD(TCBCalendarToken, pad1, 305);
 
 #undef TARNLY_WIRE_FIELD
 #undef TARNLY_WIRE_RECORD

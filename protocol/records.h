@@ -43,7 +43,9 @@ struct TCBLoginResult {
     Integer fptPort;
     WireString<100> ftpIP;
     WireString<255> ftpPath;
-    char pad1[3];
+    // 1 from a server that answers skCalendarToken; older servers leave it 0 (padding).
+    bool8 CalendarFeed;
+    char pad1[2];
 };
 
 struct TCBStateChanged {
@@ -313,6 +315,19 @@ struct TCBSendFileList {
     Integer Current;
     Integer Count;
     TCBFile CBFile;
+};
+
+// The user's calendar feed address (skCalendarToken, both ways). Only a server that said
+// CalendarFeed in its login answer is asked; a token travels only in the answer that made it.
+struct TCBCalendarToken {
+    Integer Action; // to the server: 0 ask whether one exists, 1 make a new one (the old one stops), 2 revoke
+    Integer Result; // to the client: 0 none, 1 one exists (not shown again), 2 made (in Token), 3 the feed is off
+    WireString<32> Token;
+    char pad0[3];
+    Integer Port;
+    bool8 Tls;
+    WireString<255> Url; // the address the server gives out; empty: the client's server host
+    char pad1[3];
 };
 
 #include "recordlayout.h"

@@ -2,7 +2,8 @@
 # Pictures of the client as a user sees it: screenshots/<subject>-<zh|en>.png for the subjects
 # board, alert, tray-menu, translucent, transparent, message-reader, send-message, picker-tree,
 # picker-online, picker-group, history-viewer, plan-editor-publisher, plan-editor-assignee,
-# plan-query, plan-query-results and status-statistics. Runs its own X display (Xvfb) with a tray
+# plan-query, plan-query-results (with its calendar export), status-statistics,
+# calendar-subscription and calendar-subscription-hidden. Runs its own X display (Xvfb) with a tray
 # host (trayer) and a compositor (xcompmgr), a server on loopback with the demo organisation and
 # plans of every state, and clients with settings folders of their own. Window issues add their
 # subjects in take_subjects below.
@@ -134,7 +135,8 @@ take_subjects() {
 }
 
 # The settings, account, colour and shared-file windows: login, settings-<page>, account, about,
-# user-detail, colour, file-list (after sharing two files) and file-upload.
+# user-detail, colour, file-list (after sharing two files) and file-upload; login-settings and
+# file-list-upload show a window opened from another over its opener.
 mkdir -p "$work/share"
 printf 'Q3 plan\n' > "$work/share/季度计划.txt"
 head -c 24576 /dev/urandom > "$work/share/Budget 2026.xlsx"
@@ -244,10 +246,17 @@ take_announcement_subjects() {
         echo "screenshots: no announcement windows for $1" >&2
 }
 
+# The calendar subscription window: calendar-subscription and calendar-subscription-hidden.
+take_calendar_subjects() {
+    "$build/Client/ui/calendar/calendargallery" "$out" "$1" 2>"$work/calendar-$1.log" ||
+        echo "screenshots: no calendar windows for $1" >&2
+}
+
 for lang in zh en; do
     take_subjects "$lang"
     take_message_subjects "$lang"
     take_plan_subjects "$lang"
     take_settings_subjects "$lang"
     take_announcement_subjects "$lang"
+    take_calendar_subjects "$lang"
 done

@@ -2,6 +2,8 @@
 
 #include "gbk.h"
 
+#include <QFileInfo>
+
 namespace util {
 
 namespace {
@@ -45,6 +47,11 @@ QString SubStr(const QString &text, int n)
         start -= width;
     }
     return text.sliced(start);
+}
+
+QString attachmentName(const QString &localPath)
+{
+    return SubStr(QFileInfo(localPath).fileName(), 30);
 }
 
 } // namespace util

@@ -15,4 +15,8 @@ QString GetJobName(const QString &listText);
 // bytes remain, never starting with half of a double-byte character.
 QString SubStr(const QString &text, int n);
 
+// The name an attachment or shared file is known by: the file's name without its folder,
+// shortened by SubStr with limit 30 so that a long name keeps its end (the extension).
+QString attachmentName(const QString &localPath);
+
 } // namespace util

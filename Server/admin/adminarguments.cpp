@@ -109,6 +109,8 @@ void AdminArguments::build()
         buildNameList(family, verb);
     else if (family == QLatin1String("send"))
         buildSendRights(verb);
+    else if (family == QLatin1String("calendar"))
+        buildCalendar(verb);
     else
         m_error = QStringLiteral("unknown command: ") + family;
     if (m_error.isEmpty() && !m_plan.execute)
@@ -262,5 +264,24 @@ void AdminArguments::buildNameList(const QString &family, const QString &verb)
         m_plan = {true, false, false, [listOf, id](OrganisationAdmin &admin, AdminOutput &, const QString &) {
                       return listOf(admin).remove(id);
                   }};
+    }
+}
+
+// Feed tokens change no organisation: a running server need not reload.
+void AdminArguments::buildCalendar(const QString &verb)
+{
+    int id = 0;
+    if (verb == QLatin1String("token") && expect(1, {}) && number(m_words[2], &id)) {
+        m_plan.execute = [id](OrganisationAdmin &admin, AdminOutput &out, const QString &) {
+            QString token;
+            const AdminResult result = admin.calendar.makeToken(id, &token);
+            if (result)
+                out.feedToken(token);
+            return result;
+        };
+    } else if (verb == QLatin1String("revoke") && expect(1, {}) && number(m_words[2], &id)) {
+        m_plan.execute = [id](OrganisationAdmin &admin, AdminOutput &, const QString &) {
+            return admin.calendar.revoke(id);
+        };
     }
 }

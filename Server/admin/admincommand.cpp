@@ -5,6 +5,7 @@
 #include "admintexts.h"
 #include "organisationadmin.h"
 #include "serverpeer.h"
+#include "sitecommand.h"
 
 #include "serverconfig.h"
 #include "serverdatabase.h"
@@ -66,6 +67,8 @@ QString AdminCommand::helpText()
         "  admin job   list | add NAME | rename ID NAME | delete ID\n"
         "  admin level list | add NAME | rename ID NAME | delete ID\n"
         "  admin send  list                          (the message rights)\n"
+        "  admin calendar token ID                   (prints the user's new feed address; the old one stops)\n"
+        "  admin calendar revoke ID\n"
         "\n"
         "user add and user password read the password from standard input (one line).\n"
         "--level (plans and statistics) and --send (messages and announcements) reach:\n"
@@ -75,11 +78,14 @@ QString AdminCommand::helpText()
         "Names and codes are refused when longer than their column or holding control characters.\n"
         "add prints the new id; list prints one tab-separated row per record; --json prints JSON.\n"
         "A server running on the folder is told to reload its organisation.\n"
-        "Exit codes: 0 done, 1 refused (the reason on standard error), 2 usage.\n");
+        "Exit codes: 0 done, 1 refused (the reason on standard error), 2 usage.\n")
+        + SiteCommand::helpText();
 }
 
 int AdminCommand::run(const QStringList &arguments, QTextStream &in)
 {
+    if (SiteCommand::handles(arguments))
+        return SiteCommand(m_folder, m_languageBase, m_out, m_err).run(arguments);
     AdminArguments args(arguments);
     if (args.wantsHelp()) {
         m_out << helpText() << Qt::flush;
@@ -101,6 +107,7 @@ int AdminCommand::run(const QStringList &arguments, QTextStream &in)
     OrganisationAdmin admin([&database](const DbOperation &operation) { return database.runMain(operation); },
                             m_languageBase);
     AdminOutput output(m_out, args.json());
+    output.setCalendar(config.calendar);
 
     const AdminCommandPlan plan = args.plan();
     const QString password = plan.needsPassword ? readPassword(in, m_err) : QString();

@@ -1,8 +1,11 @@
 #include "adminoutput.h"
 
+#include "feedaddress.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <QTextStream>
 
 namespace {
@@ -76,4 +79,15 @@ void AdminOutput::changed(int id, bool printId)
         m_out << jsonText(QJsonObject{{"id", id}}) << '\n';
     else if (printId)
         m_out << id << '\n';
+}
+
+void AdminOutput::feedToken(const QString &token)
+{
+    const bool tls = !m_calendar.CertFile.isEmpty() && !m_calendar.KeyFile.isEmpty();
+    const QString address =
+        ical::feedAddress(m_calendar.Url, QSysInfo::machineHostName(), m_calendar.Port, tls, token);
+    if (m_json)
+        m_out << jsonText(QJsonObject{{"address", address}}) << '\n';
+    else
+        m_out << address << '\n';
 }

@@ -2,6 +2,7 @@
 
 #include "namelistadmin.h"
 #include "organisationquery.h"
+#include "serverconfig.h"
 
 class QTextStream;
 
@@ -16,8 +17,12 @@ public:
     void names(const QVector<NamedRow> &rows);
     // A change is done: an add prints the new id.
     void changed(int id, bool printId);
+    // A new calendar feed token, printed as the feed's address.
+    void feedToken(const QString &token);
+    void setCalendar(const TServerConfig::CalendarKeys &keys) { m_calendar = keys; }
 
 private:
     QTextStream &m_out;
     const bool m_json;
+    TServerConfig::CalendarKeys m_calendar;
 };

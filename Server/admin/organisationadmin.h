@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adminscope.h"
+#include "calendaradmin.h"
 #include "departmentadmin.h"
 #include "namelistadmin.h"
 #include "organisationquery.h"
@@ -28,4 +29,5 @@ public:
     NameListAdmin levels{m_scope, NameList::Levels};
     NameListAdmin sendRights{m_scope, NameList::SendRights};
     OrganisationQuery query{m_scope};
+    CalendarAdmin calendar{m_scope};
 };

@@ -2,19 +2,13 @@
 
 #include "failuredelay.h"
 #include "logthrottle.h"
+#include "steadyclock.h"
 
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 QByteArray addressKey(const QString &address)
 {

@@ -2,6 +2,7 @@
 
 #include "clientconnection.h"
 #include "logthrottle.h"
+#include "steadyclock.h"
 
 #include <QMutexLocker>
 
@@ -31,12 +32,6 @@ constexpr int kDescriptorsPerConnection = 2;
 int reservedDescriptors(rlim_t limit)
 {
     return int(std::max<rlim_t>(128, limit / 4));
-}
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "discovery.h"
 #include "logthrottle.h"
 #include "serverthread.h"
+#include "steadyclock.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,12 +17,6 @@ namespace {
 // and the searcher simply asks again.
 constexpr size_t kMaxWorkers = 64;
 constexpr int kRefusalsPerSecond = 3;
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "texts.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -32,6 +33,15 @@ void addRows(DbContext &db, const FixedRow (&rows)[N], const QString &find, cons
     }
 }
 
+template <std::size_t N>
+QString notAmong(const QString &column, const FixedRow (&rows)[N])
+{
+    QStringList ids;
+    for (const FixedRow &row : rows)
+        ids.append(QString::number(row.id));
+    return QStringLiteral("WHERE %1 NOT IN (%2)").arg(column, ids.join(u','));
+}
+
 } // namespace
 
 void fixedrights::addMissing(DbContext &db, int languageBase)
@@ -40,4 +50,13 @@ void fixedrights::addMissing(DbContext &db, int languageBase)
             QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (:VID,:VName)"), languageBase);
     addRows(db, kLevels, QStringLiteral("SELECT LevelID FROM TLevel WHERE LevelID=:VID"),
             QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (:VID,:VName)"), languageBase);
+}
+
+QString fixedrights::beyondFixed(const QString &table)
+{
+    if (table.compare(QLatin1String("TSend"), Qt::CaseInsensitive) == 0)
+        return notAmong(QStringLiteral("SendID"), kSendRights);
+    if (table.compare(QLatin1String("TLevel"), Qt::CaseInsensitive) == 0)
+        return notAmong(QStringLiteral("LevelID"), kLevels);
+    return {};
 }

@@ -1,4 +1,5 @@
 #include "dialects.h"
+#include "pgtls.h"
 #include "serverconfig.h"
 #include "sqldialect.h"
 
@@ -27,7 +28,11 @@ public:
         db.setDatabaseName(keys.DataBase);
         db.setUserName(keys.UserName);
         db.setPassword(keys.PassWord);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        QString error;
+        const QString tls = pgtls::connectOptions(keys.SSLMode, config.absolutePath(keys.SSLRootCert), &error);
+        if (!error.isEmpty())
+            return error;
+        db.setConnectOptions(QStringLiteral("connect_timeout=5") + tls);
         return {};
     }
 
@@ -69,6 +74,14 @@ public:
     QVariant dateTimeValue(const QDateTime &value) const override { return secondsText(value); }
 
     QString schemaResource() const override { return QStringLiteral(":/serverdb/postgresql/schema.sql"); }
+    // Identity columns draw from a sequence that explicit keys leave behind; for any other
+    // column pg_get_serial_sequence is null and setval does nothing.
+    QString syncKeyStatement(const QString &table, const QString &keyColumn) const override
+    {
+        return QStringLiteral(
+                   "SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE(MAX(%2), 0) + 1, false) FROM %1")
+            .arg(table.toLower(), keyColumn.toLower());
+    }
     QString widenPswColumn() const override
     {
         return QStringLiteral("alter table tuser alter column Psw type varchar(255)");

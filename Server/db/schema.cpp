@@ -93,6 +93,11 @@ void schema::upgrade(DbContext &db, int languageBase)
             db.tryExec(length);
         db.tryExec(dialect.addReLengthColumn());
     }
+    // Calendar feed tokens, kept as digests; the types are the same on every engine.
+    if (!db.tryExec(QStringLiteral("select UserID from TCalendarToken where 1=0"))
+        && db.tryExec(QStringLiteral("CREATE TABLE TCalendarToken (UserID INTEGER NOT NULL PRIMARY KEY, "
+                                     "TokenHash VARCHAR(64) NOT NULL, Created VARCHAR(19))")))
+        db.tryExec(QStringLiteral("CREATE UNIQUE INDEX TCalendarToken_Hash ON TCalendarToken (TokenHash)"));
     if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(db))
         db.tryExec(widen);
     try {

@@ -48,6 +48,8 @@ TServerConfig TServerConfig::load(const QString &iniPath)
     c.postgreSql.DataBase = ini.value("PostgreSQL", "DataBase");
     c.postgreSql.UserName = ini.value("PostgreSQL", "UserName");
     c.postgreSql.PassWord = ini.value("PostgreSQL", "PassWord");
+    c.postgreSql.SSLMode = ini.value("PostgreSQL", "SSLMode");
+    c.postgreSql.SSLRootCert = ini.value("PostgreSQL", "SSLRootCert");
 
     c.UrlName = ini.value("Url", "UrlName");
     c.Interval = ini.intValue("AutoConnect", "Interval", c.Interval);
@@ -68,6 +70,14 @@ TServerConfig TServerConfig::load(const QString &iniPath)
     c.MaxConnectionsPerAddress =
         std::max(1, ini.intValue("Tuning", "MaxConnectionsPerAddress", c.MaxConnectionsPerAddress));
     c.LoginTimeoutSeconds = std::max(1, ini.intValue("Tuning", "LoginTimeoutSeconds", c.LoginTimeoutSeconds));
+
+    c.calendar.Port = std::clamp(ini.intValue("Calendar", "Port", c.calendar.Port), 0, 65535);
+    c.calendar.DaysBack = std::clamp(ini.intValue("Calendar", "DaysBack", c.calendar.DaysBack), 0, 3660);
+    c.calendar.DaysAhead = std::clamp(ini.intValue("Calendar", "DaysAhead", c.calendar.DaysAhead), 0, 3660);
+    c.calendar.Url = ini.value("Calendar", "Url");
+    c.calendar.CertFile = ini.value("Calendar", "CertFile");
+    c.calendar.KeyFile = ini.value("Calendar", "KeyFile");
+    c.calendar.AnswerMs = std::clamp(ini.intValue("Calendar", "AnswerMs", c.calendar.AnswerMs), 0, 5000);
     return c;
 }
 

@@ -30,6 +30,9 @@ struct TServerConfig {
         QString Host;
         int Port = 5432;
         QString DataBase, UserName, PassWord;
+        // TLS: libpq's sslmode (empty: the driver's default, "prefer") and the file of the
+        // certificate authorities that sign the server's certificate (relative to the folder).
+        QString SSLMode, SSLRootCert;
         bool operator==(const PostgreSqlKeys &) const = default;
     } postgreSql;
 
@@ -55,6 +58,17 @@ struct TServerConfig {
     int MaxConnections = 2000;
     int MaxConnectionsPerAddress = 100;
     int LoginTimeoutSeconds = 30;
+
+    // [Calendar]: the read-only calendar feed over HTTP (HTTPS when both PEM files are set)
+    struct CalendarKeys {
+        int Port = 0; // 0: off
+        int DaysBack = 90;
+        int DaysAhead = 365;
+        QString Url; // the address users are given, e.g. "https://host:8443"; empty: their server's host
+        QString CertFile, KeyFile;
+        int AnswerMs = 200; // every answer, found or not, takes at least this long
+        bool operator==(const CalendarKeys &) const = default;
+    } calendar;
 
     bool operator==(const TServerConfig &) const = default;
 

@@ -125,3 +125,8 @@ QString dialects::odbcDriver(const char *variable, const QString &fallback)
     const QByteArray chosen = qgetenv(variable);
     return chosen.isEmpty() ? fallback : QString::fromLocal8Bit(chosen);
 }
+
+QString SqlDialect::syncKeyStatement(const QString &, const QString &) const
+{
+    return {};
+}

@@ -76,6 +76,9 @@ public:
 
     // Schema creation script in resources; empty where the database exists beforehand.
     virtual QString schemaResource() const { return {}; }
+    // After rows were written with their keys: the statement that moves the engine's own key
+    // generator of table past them; empty where the engine follows by itself.
+    virtual QString syncKeyStatement(const QString &table, const QString &keyColumn) const;
 
     // Start-time upgrade: each statement runs after its probe failed; errors are ignored.
     virtual QString addLangColumn() const;

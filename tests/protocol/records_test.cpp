@@ -51,6 +51,7 @@ const SizeCase kSizes[] = {
     {skQueryStatus, -1, 136},
     {skSendQuery, 200, 1864},
     {skRePlan, 1856, -1},
+    {skCalendarToken, 308, 308},
 };
 
 } // namespace

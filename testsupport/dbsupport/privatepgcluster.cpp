@@ -112,7 +112,8 @@ bool PrivatePgCluster::start()
     const QString options =
         QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off")
             .arg(m_port)
-            .arg(m_root + QStringLiteral("/socket"));
+            .arg(m_root + QStringLiteral("/socket"))
+        + m_tlsOptions;
     m_running = runAsPostgres(m_bin + QStringLiteral("/pg_ctl"),
                               {QStringLiteral("-D"), m_root + QStringLiteral("/data"), QStringLiteral("-w"),
                                QStringLiteral("-l"), m_root + QStringLiteral("/log"), QStringLiteral("-o"), options,
@@ -127,6 +128,23 @@ bool PrivatePgCluster::stop()
                                         QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
     m_running = m_running && !stopped;
     return stopped;
+}
+
+bool PrivatePgCluster::enableTls(const QString &certificateFile, const QString &keyFile)
+{
+    const passwd *postgres = ::getpwnam("postgres");
+    const QString certificate = m_root + QStringLiteral("/server.crt");
+    const QString key = m_root + QStringLiteral("/server.key");
+    QFile::remove(certificate);
+    QFile::remove(key);
+    // The server refuses a key that others may read.
+    if (!postgres || !QFile::copy(certificateFile, certificate) || !QFile::copy(keyFile, key)
+        || !QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !chownPath(certificate, postgres->pw_uid, postgres->pw_gid)
+        || !chownPath(key, postgres->pw_uid, postgres->pw_gid))
+        return false;
+    m_tlsOptions = QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2").arg(certificate, key);
+    return (!m_running || stop()) && start();
 }
 
 TServerConfig PrivatePgCluster::config(const QString &serverFolder) const

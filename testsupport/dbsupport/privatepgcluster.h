@@ -20,6 +20,8 @@ public:
 
     bool start();
     bool stop();
+    // Restarts the cluster answering TLS with this certificate and key (PEM files).
+    bool enableTls(const QString &certificateFile, const QString &keyFile);
 
     // A configuration that reaches the cluster's "postgres" database.
     TServerConfig config(const QString &serverFolder) const;
@@ -33,4 +35,5 @@ private:
     QString m_password;
     int m_port = 0;
     bool m_running = false;
+    QString m_tlsOptions;
 };

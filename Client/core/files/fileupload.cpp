@@ -4,7 +4,6 @@
 #include "listtext.h"
 #include "wiredate.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,7 +60,7 @@ TCBFile buildFileRecord(int typeId, const QList<int> &toIds, const QString &toNa
 {
     TCBFile record{};
     record.Roles = typeId;
-    record.TrueFileName.set(wholeCharacters(util::SubStr(QFileInfo(file.trueFileName).fileName(), 30), 50));
+    record.TrueFileName.set(wholeCharacters(util::attachmentName(file.trueFileName), 50));
     record.CreateFileName.set(file.createFileName);
     record.TheDate = toWireDate(now);
     record.FromID = fromId;

@@ -7,8 +7,11 @@
 
 namespace messages {
 
-int checkDraft(const MessageDraft &draft)
+int checkDraft(const MessageDraft &draft, bool transferring)
 {
+    // Sent now, the message would name a file the store does not hold yet.
+    if (transferring)
+        return 146;
     if (draft.title.isEmpty())
         return 170;
     if (draft.typeId != Everybody && draft.recipientsText.isEmpty())

@@ -38,9 +38,9 @@ inline bool maySend(int sendId)
     return sendId != 0;
 }
 
-// The text number that stops the send (170 no title, 171 no recipient), or 0. The title is
-// not trimmed: one space is a title.
-int checkDraft(const MessageDraft &draft);
+// The text number that stops the send (146 while the attachment or another transfer is on its
+// way, 170 no title, 171 no recipient), or 0. The title is not trimmed: one space is a title.
+int checkDraft(const MessageDraft &draft, bool transferring = false);
 
 // The longest start of text that fits into maxBytes GBK bytes without splitting a character.
 QString fitBytes(const QString &text, int maxBytes);

@@ -233,6 +233,26 @@ PickerChoice PickerTree::choice(int typeId) const
     return choice;
 }
 
+bool PickerTree::updateUser(const Employee &user)
+{
+    for (QVector<Employee> *copies : {&m_allEmployees, &m_users}) {
+        for (Employee &copy : *copies) {
+            if (copy.ID == user.ID)
+                copy = user;
+        }
+    }
+    const UserPresence presence = UpdateListViewStates(user, m_languageBase);
+    bool held = false;
+    for (PickerNode &node : m_nodes) {
+        if (node.kind != UserNode || node.id != user.ID)
+            continue;
+        node.presenceImage = presence.image;
+        node.text = presence.text;
+        held = true;
+    }
+    return held;
+}
+
 const Employee *PickerTree::user(int id) const
 {
     const auto it = std::find_if(m_users.cbegin(), m_users.cend(), [id](const Employee &e) { return e.ID == id; });

@@ -79,6 +79,10 @@ public:
     // Ticked users (typeId other than 3) or ticked departments (3), tree order, at most 16.
     PickerChoice choice(int typeId) const;
 
+    // A user's presence or name changed while the picker is open: its copies and every node of
+    // that user follow. False when the picker does not hold the user.
+    bool updateUser(const Employee &user);
+
     const QVector<Employee> &users() const { return m_users; }
     const QVector<Branch> &departments() const { return m_branchs; }
     const Employee *user(int id) const;

@@ -57,6 +57,14 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), index.column());
     if (role == IdRole)
         return m_rows.at(index.row()).ID;
+    if (role == SortRole) {
+        const TCBFile &file = m_rows.at(index.row());
+        if (index.column() == DateColumn)
+            return file.TheDate;
+        if (index.column() == SizeColumn)
+            return qint64(file.FileSize);
+        return cellText(index.row(), index.column());
+    }
     return {};
 }
 

@@ -14,6 +14,8 @@ class FileListModel : public QAbstractTableModel
 public:
     enum Column { DateColumn, FromColumn, NameColumn, SizeColumn, OwnerColumn, RemarkColumn, ColumnCount };
     static constexpr int IdRole = Qt::UserRole + 1;
+    // What a column sorts by: dates and sizes as numbers, the other columns as their text.
+    static constexpr int SortRole = Qt::UserRole + 2;
 
     FileListModel(int languageBase, QObject *parent = nullptr);
 

@@ -2,9 +2,11 @@
 
 #include "shellicons.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 constexpr int kIndent = 6;
@@ -154,6 +156,24 @@ void DayCellView::mouseDoubleClickEvent(QMouseEvent *event)
     const int row = rowAt(event->position().toPoint());
     if (row >= 0)
         emit rowDoubleClicked(this, row);
+}
+
+QString DayCellView::toolTipAt(QPoint viewportPoint) const
+{
+    return m_cell && rowAt(viewportPoint) == 0 ? m_cell->tooltip : QString();
+}
+
+bool DayCellView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, viewport());
+    return true;
 }
 
 void DayCellView::mouseMoveEvent(QMouseEvent *event)

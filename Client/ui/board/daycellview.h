@@ -31,6 +31,8 @@ public:
     int rowAt(QPoint viewportPoint) const;
     // Data of a row: caption stub or plan headline.
     const board::PlanNode *node(int row) const;
+    // The caption row's tooltip: lunar day, solar term and festivals; empty elsewhere.
+    QString toolTipAt(QPoint viewportPoint) const;
 
 signals:
     void rowClicked(DayCellView *cell, int row);
@@ -43,6 +45,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     int rowHeight() const;

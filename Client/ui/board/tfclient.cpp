@@ -1,5 +1,6 @@
 #include "tfclient.h"
 
+#include "boardheadlinemodel.h"
 #include "boardtexts.h"
 #include "daycellview.h"
 #include "monthboard.h"
@@ -259,10 +260,12 @@ void TFClient::setGauge(int current, int count, bool visible)
     m_Gauge->setVisible(visible);
 }
 
-void TFClient::addAnnouncement(int boardId, const QString &text)
+void TFClient::addAnnouncement(const TCBBoardSub &headline)
 {
+    const QString text = BoardHeadlineModel::headlineText(headline, m_base);
     auto *item = new QListWidgetItem(text);
-    item->setData(Qt::UserRole, boardId);
+    item->setToolTip(text);
+    item->setData(Qt::UserRole, headline.id);
     item->setForeground(m_appearance.OtherColor);
     m_stBoard->insertItem(0, item);
 }

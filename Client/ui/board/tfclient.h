@@ -2,6 +2,7 @@
 
 #include "boardappearance.h"
 #include "boardgeometry.h"
+#include "records.h"
 
 #include <QDate>
 #include <QLabel>
@@ -57,7 +58,8 @@ public:
     void setStatusText(const QString &text);
     void setGauge(int current, int count, bool visible);
     QListWidget *stBoard() const { return m_stBoard; }
-    void addAnnouncement(int boardId, const QString &text);
+    // Listed newest first as "Title(date 发布人:… 责任人:…)", whole in its tooltip.
+    void addAnnouncement(const TCBBoardSub &headline);
     void removeAnnouncement(int boardId);
     void clearAnnouncements();
 

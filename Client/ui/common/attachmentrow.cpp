@@ -1,6 +1,7 @@
 #include "attachmentrow.h"
 
 #include "clientcore.h"
+#include "listtext.h"
 #include "messagebox.h"
 
 #include <QDateTime>
@@ -46,6 +47,7 @@ void AttachmentRow::clear()
 {
     m_trueFileName.clear();
     m_fileName.clear();
+    m_fileSize = 0;
     m_name->setText(m_core.text(506));
 }
 
@@ -53,6 +55,7 @@ void AttachmentRow::setAttachment(const QString &trueFileName, const QString &fi
 {
     m_trueFileName = trueFileName;
     m_fileName = fileName;
+    m_fileSize = 0;
     m_name->setText(trueFileName.isEmpty() ? m_core.text(506) : trueFileName);
 }
 
@@ -85,7 +88,8 @@ bool AttachmentRow::attach(const QString &localPath)
     if (!m_core.uploadFile(localPath, stored))
         return false;
     m_uploading = true;
-    m_pendingTrue = QFileInfo(localPath).fileName();
+    m_pendingTrue = util::attachmentName(localPath);
+    m_pendingSize = QFileInfo(localPath).size();
     m_pendingStored = stored;
     m_button->setEnabled(false);
     m_progress->setRange(0, 0);
@@ -107,6 +111,7 @@ void AttachmentRow::uploadFinished(FileTransfer::Operation operation, bool ok, c
     }
     m_trueFileName = m_pendingTrue;
     m_fileName = m_pendingStored;
+    m_fileSize = m_pendingSize;
     m_name->setText(m_trueFileName);
     emit attached(m_trueFileName, m_fileName);
 }

@@ -23,6 +23,7 @@ public:
 
     QString trueFileName() const { return m_trueFileName; } // name on the sender's disk
     QString fileName() const { return m_fileName; } // name in the file store
+    qint64 fileSize() const { return m_fileSize; } // bytes of the uploaded file, 0 for none
     bool isUploading() const { return m_uploading; }
     void clear();
     // Shows the attachment a record already has; an upload replaces it.
@@ -50,7 +51,9 @@ private:
     QProgressBar *m_progress;
     QString m_pendingTrue;
     QString m_pendingStored;
+    qint64 m_pendingSize = 0;
     QString m_trueFileName;
     QString m_fileName;
+    qint64 m_fileSize = 0;
     bool m_uploading = false;
 };

@@ -1,5 +1,7 @@
 #include "inputbox.h"
 
+#include "textlimits.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,13 +11,15 @@
 
 QWidget *ShowMyInputBox(QWidget *parent, const QString &caption, const QString &prompt, int maxChars,
                         const QString &okText, const QString &cancelText,
-                        std::function<void(const QString &text)> accepted)
+                        std::function<void(const QString &text)> accepted, int maxBytes)
 {
     auto *box = new QDialog(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(caption);
     auto *edit = new QLineEdit;
     edit->setMaxLength(maxChars);
+    if (maxBytes > 0)
+        common::limitToBytes(edit, maxBytes);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(okText, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancelText, QDialogButtonBox::RejectRole);

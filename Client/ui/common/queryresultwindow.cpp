@@ -25,6 +25,7 @@ QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget 
     , m_list(new ResultList)
     , m_export(new QPushButton(core.text(88)))
     , m_print(new QPushButton(core.text(204)))
+    , m_buttons(new QHBoxLayout)
 {
     setWindowTitle(content.caption);
     m_list->setColumns(content.columns);
@@ -33,13 +34,12 @@ QueryResultWindow::QueryResultWindow(ClientCore &core, Content content, QWidget 
     // A long content must not push the later columns out of sight.
     for (int column = 0; column < content.columns.size(); ++column)
         m_list->view()->setColumnWidth(column, std::min(m_list->view()->columnWidth(column), kWidestColumn));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_export);
+    m_buttons->addStretch();
+    m_buttons->addWidget(m_print);
+    m_buttons->addWidget(m_export);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(m_buttons);
     resize(720, 400);
     connect(m_export, &QPushButton::clicked, this, &QueryResultWindow::exportClick);
     connect(m_print, &QPushButton::clicked, this, &QueryResultWindow::printClick);
@@ -53,6 +53,11 @@ ExportOutcome QueryResultWindow::exportTo(const QString &folder, const WorkbookO
     else if (!outcome.opened)
         common::showMessage(this, m_core.text(113), m_core.text(520) + QDir::toNativeSeparators(outcome.path));
     return outcome;
+}
+
+void QueryResultWindow::addButton(QPushButton *button)
+{
+    m_buttons->insertWidget(1, button);
 }
 
 void QueryResultWindow::exportClick()

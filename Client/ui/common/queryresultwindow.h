@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ClientCore;
+class QHBoxLayout;
 class QPrinter;
 class QPushButton;
 class ResultList;
@@ -37,6 +38,10 @@ public:
     ExportOutcome exportTo(const QString &folder, const WorkbookOpener &open = openWithDesktop);
     void print(QPrinter &printer) const;
 
+protected:
+    // A further button, left of the others.
+    void addButton(QPushButton *button);
+
 private:
     void exportClick();
     void printClick();
@@ -46,4 +51,5 @@ private:
     ResultList *m_list;
     QPushButton *m_export;
     QPushButton *m_print;
+    QHBoxLayout *m_buttons;
 };

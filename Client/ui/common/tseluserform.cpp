@@ -2,7 +2,6 @@
 
 #include "clientcore.h"
 #include "clientstore.h"
-#include "messagebox.h"
 #include "pickergroups.h"
 #include "pickericons.h"
 #include "registry.h"
@@ -15,7 +14,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +27,12 @@ enum ItemRole { NodeRole = Qt::UserRole + 1, ImageRole };
 std::function<void(int)> &messageOpener()
 {
     static std::function<void(int)> opener;
+    return opener;
+}
+
+std::function<void(int, QWidget *)> &detailsOpener()
+{
+    static std::function<void(int, QWidget *)> opener;
     return opener;
 }
 
@@ -64,6 +68,11 @@ private:
 void TSelUserForm::setMessageOpener(std::function<void(int userId)> opener)
 {
     messageOpener() = std::move(opener);
+}
+
+void TSelUserForm::setDetailsOpener(std::function<void(int userId, QWidget *from)> opener)
+{
+    detailsOpener() = std::move(opener);
 }
 
 TSelUserForm::TSelUserForm(ClientCore &core, QWidget *parent)
@@ -115,6 +124,9 @@ TSelUserForm::TSelUserForm(ClientCore &core, QWidget *parent)
     connect(m_groupButton, &QPushButton::clicked, this, [this] { showView(vsGroup); });
     connect(m_view, &QTreeWidget::itemChanged, this, &TSelUserForm::itemChanged);
     connect(m_view, &QTreeWidget::customContextMenuRequested, this, &TSelUserForm::contextMenu);
+    // The tree is a copy: presence and new names are carried into it while the picker is open.
+    connect(&core, &ClientCore::userStateChanged, this, [this](int userId) { userChanged(userId); });
+    connect(&core, &ClientCore::userNameChanged, this, [this](int userId) { userChanged(userId); });
 }
 
 TSelUserForm::~TSelUserForm() = default;
@@ -157,6 +169,7 @@ void TSelUserForm::showView(ViewStyle view)
     }
     }
     m_tree->untickAll();
+    m_viewStyle = view;
     m_view->setRootIsDecorated(view == vsTree);
     fillWidget();
 }
@@ -170,19 +183,54 @@ void TSelUserForm::fillWidget()
     for (int index : m_tree->inOrder()) {
         const PickerNode &node = nodes[index];
         auto *item = node.parent < 0 ? new QTreeWidgetItem(m_view) : new QTreeWidgetItem(m_items[node.parent]);
-        item->setText(0, node.text);
         item->setData(0, NodeRole, index);
-        item->setData(0, ImageRole, node.imageIndex());
-        item->setIcon(0, pickerImage(node.imageIndex()));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
         m_items[index] = item;
+        showNode(index);
     }
     for (int index = 0; index < nodes.size(); ++index)
         m_items[index]->setExpanded(nodes[index].expanded);
     if (m_view->topLevelItemCount() > 0)
         m_view->setCurrentItem(m_view->topLevelItem(0));
     m_syncing = false;
+}
+
+void TSelUserForm::showNode(int index)
+{
+    const PickerNode &node = m_tree->nodes()[index];
+    QTreeWidgetItem *item = m_items[index];
+    item->setText(0, node.text);
+    item->setData(0, ImageRole, node.imageIndex());
+    item->setIcon(0, pickerImage(node.imageIndex()));
+}
+
+void TSelUserForm::userChanged(int userId)
+{
+    const Employee *user = m_core.FindEmployeeByID(userId);
+    if (!m_built || !user || !m_tree->updateUser(*user))
+        return;
+    if (m_viewStyle != vsOnlineOffline) {
+        const QVector<PickerNode> &nodes = m_tree->nodes();
+        for (int index = 0; index < nodes.size(); ++index) {
+            if (nodes[index].kind == UserNode && nodes[index].id == userId)
+                showNode(index);
+        }
+        return;
+    }
+    // Coming or going moves the user between the two groups: rebuild, keeping the ticks.
+    QVector<int> ticked;
+    for (const PickerNode &node : m_tree->nodes()) {
+        if (node.kind == UserNode && node.ticked)
+            ticked.append(node.id);
+    }
+    showView(vsOnlineOffline);
+    const QVector<PickerNode> &nodes = m_tree->nodes();
+    for (int index = 0; index < nodes.size(); ++index) {
+        if (nodes[index].kind == UserNode && ticked.contains(nodes[index].id))
+            m_tree->setTicked(index, true);
+    }
+    syncTicks();
 }
 
 void TSelUserForm::itemChanged(QTreeWidgetItem *item, int column)
@@ -227,29 +275,14 @@ void TSelUserForm::contextMenu(const QPoint &at)
     QAction *send = menu->addAction(m_core.text(500));
     send->setEnabled(static_cast<bool>(messageOpener()) && m_core.Me() && m_core.Me()->SendID != 0);
     connect(send, &QAction::triggered, this, [userId] { messageOpener()(userId); });
-    connect(menu->addAction(m_core.text(511)), &QAction::triggered, this, [this, userId] { showDetails(userId); });
+    QAction *details = menu->addAction(m_core.text(511));
+    details->setEnabled(static_cast<bool>(detailsOpener()));
+    connect(details, &QAction::triggered, this, [this, userId] { showDetails(userId); });
     menu->popup(m_view->viewport()->mapToGlobal(at));
 }
 
 void TSelUserForm::showDetails(int userId)
 {
-    const Employee *user = m_tree->user(userId);
-    if (!user)
-        return;
-    QString department;
-    for (const Branch &branch : m_tree->departments()) {
-        if (branch.ID == user->BranchID)
-            department = branch.Name.text();
-    }
-    const QStringList lines{
-        m_core.text(178) + QStringLiteral(": ") + user->LoginName.text(),
-        m_core.text(179) + QStringLiteral(": ") + user->Name.text(),
-        m_core.text(512) + QStringLiteral(": ") + department,
-        m_core.text(513) + QStringLiteral(": ") + user->IP.text(),
-        m_core.text(514) + QStringLiteral(": ") + user->LocalIP.text(),
-        m_core.text(515) + QStringLiteral(": ") + user->ToolTips.text(),
-    };
-    // The menu caption without its accelerator: "查看详细资料(&C)", "&Details".
-    static const QRegularExpression accelerator(QStringLiteral("\\(&.\\)|&"));
-    common::showMessage(this, m_core.text(511).remove(accelerator), lines.join(u'\n'));
+    if (detailsOpener() && m_tree->user(userId))
+        detailsOpener()(userId, this);
 }

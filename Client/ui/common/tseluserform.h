@@ -21,6 +21,8 @@ class TSelUserForm : public QDialog
 public:
     // What the user context menu's "send a message" opens (set once by the message windows).
     static void setMessageOpener(std::function<void(int userId)> opener);
+    // What the user context menu's "details" opens over the picker (set once by the settings windows).
+    static void setDetailsOpener(std::function<void(int userId, QWidget *from)> opener);
 
     explicit TSelUserForm(ClientCore &core, QWidget *parent = nullptr);
     ~TSelUserForm() override;
@@ -34,6 +36,8 @@ public:
     void tickNode(int node, bool ticked);
     QTreeWidget *treeWidget() const { return m_view; }
     void showView(picker::ViewStyle view);
+    // The context menu's "查看详细资料": the user detail window over the picker.
+    void showDetails(int userId);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,7 +47,8 @@ private:
     void fillWidget();
     void itemChanged(QTreeWidgetItem *item, int column);
     void contextMenu(const QPoint &at);
-    void showDetails(int userId);
+    void userChanged(int userId);
+    void showNode(int node);
 
     ClientCore &m_core;
     std::unique_ptr<picker::PickerTree> m_tree;
@@ -52,6 +57,7 @@ private:
     QPushButton *m_onlineButton;
     QPushButton *m_groupButton;
     QVector<QTreeWidgetItem *> m_items; // by node index
+    picker::ViewStyle m_viewStyle = picker::vsTree;
     bool m_syncing = false;
     bool m_built = false;
 };

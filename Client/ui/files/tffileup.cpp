@@ -54,12 +54,6 @@ TFFileUp::TFFileUp(DialogContext context, QWidget *parent)
 
     connect(m_pick, &QPushButton::clicked, this, &TFFileUp::bsSkinButton1Click);
     connect(m_send, &QPushButton::clicked, this, &TFFileUp::bsSendClick);
-    // A second choice replaces the first; the size is the local file's at upload time.
-    connect(&m_context.core, &ClientCore::transferStarted, this, [this](qint64 total) {
-        if (m_attachment->isUploading())
-            m_uploadSize = total;
-    });
-    connect(m_attachment, &AttachmentRow::attached, this, [this] { m_fileSize = m_uploadSize; });
     connect(m_remark, &QPlainTextEdit::textChanged, this, [this] {
         const QByteArray bytes = gbk::encode(m_remark->toPlainText());
         if (bytes.size() > files::kRemarkBytes)
@@ -134,7 +128,7 @@ void TFFileUp::bsSendClick()
         showMessage(this, m_context, 158);
         return;
     }
-    const files::UploadedFile file{m_attachment->trueFileName(), m_attachment->fileName(), m_fileSize};
+    const files::UploadedFile file{m_attachment->trueFileName(), m_attachment->fileName(), m_attachment->fileSize()};
     const TCBFile record = files::buildFileRecord(TypeID, RoomInfo, m_toObj->text(), file, m_remark->toPlainText(),
                                                   me->ID, me->Name.text(), QDateTime::currentDateTime());
     if (!core.sendAddFile(record)) {

@@ -43,6 +43,4 @@ private:
     QPushButton *m_pick;
     QPlainTextEdit *m_remark;
     QPushButton *m_send;
-    qint64 m_uploadSize = 0;
-    qint64 m_fileSize = 0;
 };

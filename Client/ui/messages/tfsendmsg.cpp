@@ -141,7 +141,7 @@ void TFSendMsg::bsSendClick()
     m_draft.roomInfo = m_chosenIds;
     m_draft.trueFileName = m_attachment->trueFileName();
     m_draft.fileName = m_attachment->fileName();
-    if (const int problem = checkDraft(m_draft)) {
+    if (const int problem = checkDraft(m_draft, m_core.TransferrignData() || m_attachment->isUploading())) {
         tell(problem);
         return;
     }

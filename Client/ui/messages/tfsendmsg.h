@@ -43,7 +43,7 @@ public:
     AttachmentRow *attachment() const { return m_attachment; }
 
 signals:
-    // A check or a failed send told the user this text (170, 171, 158, 518).
+    // A check or a failed send told the user this text (146, 170, 171, 158, 518).
     void told(int textNumber);
 
 private:

@@ -93,6 +93,7 @@ void TFSysInfo::btnNextClick()
     m_plan->setVisible(false);
     PlanID = 0;
     LogID = 0;
+    m_title.clear();
     m_countBox->setTitle(m_core.text(103));
     const std::optional<messages::ShownMessage> shown = m_queue.next();
     if (shown) {
@@ -106,7 +107,8 @@ void TFSysInfo::btnNextClick()
         TrueFileName = message.TrueFileName.text();
         fileName = message.FileName.text();
         m_attachment->setText(TrueFileName.isEmpty() ? m_core.text(173) : TrueFileName);
-        m_titleBox->setTitle(m_core.text(106) + message.Title.text());
+        m_title = message.Title.text();
+        m_titleBox->setTitle(m_core.text(106) + m_title);
         m_time->setText(clientformat::shortDate(message.SendDateTime) + u' '
                         + clientformat::longTime(message.SendDateTime));
         util::InsertIEHTML(m_content, message.Content.text());
@@ -120,7 +122,8 @@ void TFSysInfo::replyClick()
     if (!m_actions.openReply)
         return;
     const int userId = messages::replyRecipient(m_account->text(), m_core.store().Employees());
-    m_actions.openReply(userId, m_core.text(107) + m_titleBox->title());
+    // The message's own title: the box caption carries its "主题:" label.
+    m_actions.openReply(userId, m_core.text(107) + m_title);
 }
 
 void TFSysInfo::planClick()

@@ -60,6 +60,7 @@ private:
     QLineEdit *m_name;
     QLabel *m_attachment;
     QGroupBox *m_titleBox;
+    QString m_title; // of the message shown
     QLabel *m_time;
     SafeBrowser *m_content;
     QPushButton *m_plan;

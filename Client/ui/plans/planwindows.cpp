@@ -9,6 +9,9 @@
 #include "tfquerycon.h"
 #include "windowopeners.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
+
 using namespace shell;
 
 namespace {
@@ -16,6 +19,16 @@ namespace {
 const QString kPlanShown = QStringLiteral("TFPlan/existing");
 const QString kPlanPrint = QStringLiteral("TFPlanPrint");
 const QString kPlanStatus = QStringLiteral("TFPlanStatus");
+
+// The calendar export starts as a query for the user's own plans of the month shown.
+void askForOwnMonth(TFQuery &window, ClientCore &core, const QDate &day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    window.fromDate()->setDate(first);
+    window.toDate()->setDate(first.addMonths(1).addDays(-1));
+    if (const Employee *me = core.Me())
+        window.eToName()->setText(me->Name.text());
+}
 } // namespace
 
 void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
@@ -29,7 +42,12 @@ void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
                                return new TFPlan(core, plan.value<TCBPlanAll>(), {}, parent);
                            });
     openers.registerWindow(windows::TFQuery, Modality::Modal, Instances::Single,
-                           [&core](QWidget *parent, const QVariant &) { return new TFQuery(core, parent); });
+                           [&core](QWidget *parent, const QVariant &day) {
+                               auto *window = new TFQuery(core, parent);
+                               if (day.toDate().isValid())
+                                   askForOwnMonth(*window, core, day.toDate());
+                               return window;
+                           });
     openers.registerWindow(windows::TFQueryCon, Modality::Modal, Instances::Single,
                            [&core](QWidget *parent, const QVariant &) { return new TFQueryCon(core, parent); });
     openers.registerWindow(kPlanPrint, Modality::Modeless, Instances::Many,

@@ -11,6 +11,7 @@
 #include "tfclient.h"
 #include "tfuserdetail.h"
 #include "tloginform.h"
+#include "tseluserform.h"
 #include "tsystemsetform.h"
 
 #include <QSystemTrayIcon>
@@ -33,16 +34,17 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
     openers.registerWindow(windows::TSystemSetForm, Modality::Modal, Instances::Single,
                            [context, &shell](QWidget *parent, const QVariant &) {
                                auto *form = new TSystemSetForm(context, parent);
-                               QObject::connect(form, &TSystemSetForm::aboutRequested, form,
-                                                [&shell] { shell.openers().open(windows::TAboutForm); });
+                               QObject::connect(form, &TSystemSetForm::aboutRequested, form, [&shell, form] {
+                                   shell.openers().open(windows::TAboutForm, {}, form);
+                               });
                                QObject::connect(form, &TSystemSetForm::msgTimeChanged, form,
                                                 [&shell](int seconds) { shell.alerts().setMsgTime(seconds); });
                                return form;
                            });
     openers.registerWindow(windows::TLoginForm, Modality::Modal, Instances::Single,
                            [context, atStartUp, &openers](QWidget *parent, const QVariant &) {
-                               auto openSettings = [&openers](std::function<void(bool)> done) {
-                                   QWidget *form = openers.open(windows::TSystemSetForm);
+                               auto openSettings = [&openers](QWidget *from, std::function<void(bool)> done) {
+                                   QWidget *form = openers.open(windows::TSystemSetForm, {}, from);
                                    auto *dialog = qobject_cast<QDialog *>(form);
                                    if (dialog && done)
                                        QObject::connect(dialog, &QDialog::finished, dialog,
@@ -61,6 +63,8 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
                            [context](QWidget *parent, const QVariant &userId) {
                                return new TFUserDetail(context, userId.toInt(), parent);
                            });
+    TSelUserForm::setDetailsOpener(
+        [&openers](int userId, QWidget *from) { openers.open(QStringLiteral("TFUserDetail"), userId, from); });
     openers.registerWindow(
         windows::TFColor, Modality::Modal, Instances::Single,
         [context, &board, &model](QWidget *parent, const QVariant &) {
@@ -75,7 +79,8 @@ void registerSettingsWindows(ShellController &shell, ClientCore &core, TFClient 
                 shell.tray().showBalloon(title, text, QSystemTrayIcon::Critical, 10);
             };
             return new TFFileList(
-                context, balloon, [&openers] { openers.open(QStringLiteral("TFFileUp")); }, parent);
+                context, balloon, [&openers](QWidget *from) { openers.open(QStringLiteral("TFFileUp"), {}, from); },
+                parent);
         },
         Lifetime::Kept);
     openers.registerWindow(QStringLiteral("TFFileUp"), Modality::Modal, Instances::Single,

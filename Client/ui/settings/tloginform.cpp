@@ -66,7 +66,7 @@ TLoginForm::TLoginForm(DialogContext context, SettingsOpener openSettings, bool 
     connect(m_savePass, &QCheckBox::toggled, this, [this](bool on) { m_context.core.settings().setSavePass(on); });
     connect(m_ok, &QPushButton::clicked, this, &TLoginForm::BTOKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_settings, &QPushButton::clicked, this, [this] { m_openSettings({}); });
+    connect(m_settings, &QPushButton::clicked, this, [this] { m_openSettings(this, {}); });
     connect(this, &QDialog::rejected, this, [this] {
         // Cancel ends the program only when no login was made yet at start-up.
         if (m_atStartUp)
@@ -131,7 +131,7 @@ void TLoginForm::BTOKClick()
         settingsdialog::checkLogin(m_user->text(), m_password->text(), config.HostName, config.ServerPort);
     if (problem == 116) {
         showMessage(this, m_context, problem, QMessageBox::Information, 113, [this](QMessageBox::StandardButton) {
-            m_openSettings([this](bool accepted) {
+            m_openSettings(this, [this](bool accepted) {
                 if (accepted)
                     finishLogin();
             });

@@ -16,7 +16,8 @@ class TLoginForm : public QDialog
 {
     Q_OBJECT
 public:
-    using SettingsOpener = std::function<void(std::function<void(bool accepted)>)>;
+    // Opens the settings window over the login dialog it is given.
+    using SettingsOpener = std::function<void(QWidget *from, std::function<void(bool accepted)>)>;
 
     TLoginForm(DialogContext context, SettingsOpener openSettings, bool atStartUp, QWidget *parent = nullptr);
 

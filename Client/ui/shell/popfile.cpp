@@ -17,10 +17,12 @@ const QStringList kLoggedInItems = {
     QStringLiteral("N11"), QStringLiteral("N24"),    QStringLiteral("N7"),
     QStringLiteral("N1"),  QStringLiteral("N9"),     QStringLiteral("N10"),
     QStringLiteral("N13"), QStringLiteral("MBorad"), QStringLiteral("MDisconnect"),
+    QStringLiteral("NCalExport"), QStringLiteral("NCalFeed"),
 };
 // These send in the own user's name and stay off without one.
 const QStringList kNeedMe = {QStringLiteral("N1"), QStringLiteral("N9"),  QStringLiteral("N10"),
-                             QStringLiteral("N7"), QStringLiteral("N11"), QStringLiteral("N24")};
+                             QStringLiteral("N7"), QStringLiteral("N11"), QStringLiteral("N24"),
+                             QStringLiteral("NCalExport"), QStringLiteral("NCalFeed")};
 } // namespace
 
 const QList<PopFileItem> &popFileItems()
@@ -48,6 +50,8 @@ const QList<PopFileItem> &popFileItems()
         {"N12", kFileShareText, false, true},
         {"N1", 307},
         {"N9", 308},
+        {"NCalExport", 492},
+        {"NCalFeed", 493},
         {"N10", 309, false, true},
         {"N6", 250},
         {"MExit", 310},

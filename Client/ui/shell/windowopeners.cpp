@@ -1,6 +1,30 @@
 #include "windowopeners.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 namespace shell {
+
+namespace {
+
+// Centred over the opener, kept on the opener's screen. Client areas are matched: the frame a
+// window manager adds is not known before the window is shown.
+void placeOver(QWidget *window, const QWidget *opener)
+{
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QRect area(QPoint(), window->size());
+    area.moveCenter(opener->geometry().center());
+    if (const QScreen *screen = opener->screen()) {
+        const QRect room = screen->availableGeometry();
+        area.moveLeft(std::clamp(area.left(), room.left(), std::max(room.left(), room.right() + 1 - area.width())));
+        area.moveTop(std::clamp(area.top(), room.top(), std::max(room.top(), room.bottom() + 1 - area.height())));
+    }
+    window->setGeometry(area);
+}
+
+} // namespace
 
 WindowOpeners::WindowOpeners(QWidget *windowParent)
     : m_parent(windowParent)
@@ -17,9 +41,9 @@ void WindowOpeners::registerWindow(const QString &name, Modality modality, Insta
     entry.factory = std::move(factory);
 }
 
-QWidget *WindowOpeners::create(Entry &entry, const QVariant &argument)
+QWidget *WindowOpeners::create(Entry &entry, const QVariant &argument, QWidget *parent)
 {
-    QWidget *window = entry.factory ? entry.factory(m_parent, argument) : nullptr;
+    QWidget *window = entry.factory ? entry.factory(parent, argument) : nullptr;
     if (!window)
         return nullptr;
     if (window->parentWidget() && !window->isWindow())
@@ -30,7 +54,7 @@ QWidget *WindowOpeners::create(Entry &entry, const QVariant &argument)
     return window;
 }
 
-QWidget *WindowOpeners::open(const QString &name, const QVariant &argument)
+QWidget *WindowOpeners::open(const QString &name, const QVariant &argument, QWidget *from)
 {
     const auto it = m_entries.find(name);
     if (it == m_entries.end())
@@ -41,9 +65,11 @@ QWidget *WindowOpeners::open(const QString &name, const QVariant &argument)
     if ((entry.instances == Instances::Single || entry.lifetime == Lifetime::Kept) && !entry.windows.isEmpty())
         window = entry.windows.first();
     else
-        window = create(entry, argument);
+        window = create(entry, argument, from ? from->window() : m_parent.data());
     if (!window)
         return nullptr;
+    if (from && !window->isVisible())
+        placeOver(window, from->window());
     window->show();
     window->raise();
     window->activateWindow();
@@ -59,7 +85,7 @@ QWidget *WindowOpeners::createHidden(const QString &name)
     it->windows.removeAll(nullptr);
     if (!it->windows.isEmpty())
         return it->windows.first();
-    QWidget *window = create(*it, {});
+    QWidget *window = create(*it, {}, m_parent);
     if (window)
         window->hide();
     return window;

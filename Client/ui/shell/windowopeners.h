@@ -53,8 +53,10 @@ public:
                         Lifetime lifetime = Lifetime::PerOpening);
     bool has(const QString &name) const { return m_entries.contains(name); }
 
-    // Opens (or raises) the window; null when nothing is registered under the name.
-    QWidget *open(const QString &name, const QVariant &argument = {});
+    // Opens (or raises) the window; null when nothing is registered under the name. Opened from
+    // another window, a new window belongs to it (the window manager keeps it above) and every
+    // window is placed over it.
+    QWidget *open(const QString &name, const QVariant &argument = {}, QWidget *from = nullptr);
     // Creates a kept window hidden, at start-up.
     QWidget *createHidden(const QString &name);
     // Windows of that name that are open now (kept windows count while they exist).
@@ -71,7 +73,7 @@ private:
         Factory factory;
         QList<QPointer<QWidget>> windows;
     };
-    QWidget *create(Entry &entry, const QVariant &argument);
+    QWidget *create(Entry &entry, const QVariant &argument, QWidget *parent);
 
     QPointer<QWidget> m_parent;
     QHash<QString, Entry> m_entries;

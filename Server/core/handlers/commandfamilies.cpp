@@ -1,6 +1,7 @@
 #include "commandfamilies.h"
 
 #include "boardhandlers.h"
+#include "calendarhandlers.h"
 #include "filehandlers.h"
 #include "messagehandlers.h"
 #include "planhandlers.h"
@@ -47,4 +48,5 @@ void addCommandFamilies(SessionDispatcher &dispatcher, ServerContext &context)
     dispatcher.addFamily(std::move(messages));
     dispatcher.addFamily(std::move(boards));
     dispatcher.addFamily(std::make_unique<FileHandlers>(context));
+    dispatcher.addFamily(std::make_unique<CalendarHandlers>(context));
 }

@@ -199,6 +199,7 @@ void LoginHandler::sendAccepted(Session &session) const
     }
     result.fptPort = config.FtpPort;
     result.ftpIP.set(config.FtpIP);
+    result.CalendarFeed = config.calendar.Port > 0 ? 1 : 0;
     result.ftpPath.set(config.ftpPath);
     session.send(skLoginResult, result);
 }

@@ -3,6 +3,7 @@
 #include "popfile.h"
 #include "tfclient.h"
 
+#include "boardheadlinemodel.h"
 #include "texts.h"
 #include "wiredate.h"
 
@@ -17,6 +18,7 @@
 #include <QPropertyAnimation>
 #include <QRubberBand>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -99,6 +101,47 @@ TEST_F(MonthBoardWindow, ClickHoverAndDoubleClick)
 
     QTest::mouseMove(cell->viewport(), QPoint(20, rowHeight / 2));
     EXPECT_EQ(label("Label2")->text(), model.cell(18).tooltip);
+}
+
+// The caption row's tooltip tells the lunar day (and terms, festivals); a plan row has none.
+TEST_F(MonthBoardWindow, TheCaptionRowShowsTheLunarDayAsItsTooltip)
+{
+    DayCellView *cell = window->cellView(18);
+    ASSERT_FALSE(model.cell(18).tooltip.isEmpty());
+    const int rowHeight = cell->fontMetrics().height() + 3;
+    const QPoint caption(20, rowHeight / 2);
+    EXPECT_EQ(cell->toolTipAt(caption), model.cell(18).tooltip);
+    EXPECT_TRUE(cell->toolTipAt(QPoint(20, rowHeight + rowHeight / 2)).isEmpty());
+    QHelpEvent help(QEvent::ToolTip, caption, cell->viewport()->mapToGlobal(caption));
+    QApplication::sendEvent(cell->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), model.cell(18).tooltip);
+    QToolTip::hideText();
+}
+
+// The announcement list shows the whole headline line the store builds, newest first, and
+// repeats it as the row's tooltip for a narrow list.
+TEST_F(MonthBoardWindow, AnnouncementsShowTheirWholeHeadline)
+{
+    TCBBoardSub older{}, newer{};
+    older.id = 7;
+    older.Title.set(QStringLiteral("停电通知"));
+    older.FromName.set(QStringLiteral("王芳"));
+    older.WhoName.set(QStringLiteral("李强"));
+    older.HintDate = toWireDate(QDateTime(QDate(2010, 9, 14), QTime(8, 0)));
+    newer = older;
+    newer.id = 8;
+    newer.Title.set(QStringLiteral("周会改期"));
+    window->addAnnouncement(older);
+    window->addAnnouncement(newer);
+    ASSERT_EQ(window->stBoard()->count(), 2);
+    const QString line = BoardHeadlineModel::headlineText(newer, texts::SimplifiedChinese);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("周会改期(")));
+    EXPECT_TRUE(line.contains(QStringLiteral("王芳")) && line.contains(QStringLiteral("李强")));
+    EXPECT_EQ(window->stBoard()->item(0)->text(), line);
+    EXPECT_EQ(window->stBoard()->item(0)->toolTip(), line);
+    EXPECT_EQ(window->stBoard()->item(1)->data(Qt::UserRole).toInt(), 7);
+    window->removeAnnouncement(8);
+    EXPECT_EQ(window->stBoard()->count(), 1);
 }
 
 TEST_F(MonthBoardWindow, NavigationLabelsAskForTheMonth)

@@ -65,4 +65,59 @@ TEST(RecipientPickerWindow, GroupViewShowsTheOwnDepartmentFromTheSettings)
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
 }
 
+TCBStateChanged stateChange(int id, const QString &state)
+{
+    TCBStateChanged record{};
+    record.ID = id;
+    record.State.set(state);
+    return record;
+}
+
+// The picker shows a copy of the organisation: while it is open, presence and new names still
+// reach it; in the online/offline view a user moves to his new group and keeps his tick.
+TEST(RecipientPickerWindow, AnOpenPickerFollowsPresenceAndNewNames)
+{
+    ClientFixture client;
+    TSelUserForm picker(*client.core);
+    picker.show();
+    QTreeWidget *tree = picker.treeWidget();
+    ASSERT_TRUE(findItem(tree, "赵六(职员)"));
+    client.core->store().ProcessCBStateChanged(stateChange(5, "外出"));
+    EXPECT_TRUE(findItem(tree, "赵六(外出)"));
+    TCBNameAndPasswordChanged renamed{};
+    renamed.ID = 5;
+    renamed.Name.set(QStringLiteral("赵小六"));
+    client.core->store().ProcessCBNameAndPasswordChanged(renamed);
+    EXPECT_TRUE(findItem(tree, "赵小六(外出)"));
+    EXPECT_FALSE(findItem(tree, "赵六("));
+
+    picker.showView(picker::vsOnlineOffline);
+    QTreeWidgetItem *user = findItem(tree, "赵小六");
+    ASSERT_TRUE(user && user->parent());
+    EXPECT_EQ(user->parent()->text(0), client.core->text(516));
+    user->setCheckState(0, Qt::Checked);
+    client.core->store().ProcessCBStateChanged(stateChange(5, "Stop"));
+    user = findItem(tree, "赵小六");
+    ASSERT_TRUE(user && user->parent());
+    EXPECT_EQ(user->parent()->text(0), client.core->text(100));
+    EXPECT_EQ(user->checkState(0), Qt::Checked);
+    EXPECT_EQ(picker.choice().ids, QVector<int>{5});
+}
+
+// "查看详细资料" opens the user detail window over the picker, not a message box.
+TEST(RecipientPickerWindow, DetailsOpenTheUserDetailWindowOverThePicker)
+{
+    ClientFixture client;
+    TSelUserForm picker(*client.core);
+    picker.show();
+    QVector<std::pair<int, QWidget *>> opened;
+    TSelUserForm::setDetailsOpener([&](int userId, QWidget *from) { opened.append({userId, from}); });
+    picker.showDetails(5);
+    picker.showDetails(99); // not in the picker: nothing
+    TSelUserForm::setDetailsOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].first, 5);
+    EXPECT_EQ(opened[0].second, &picker);
+}
+
 } // namespace

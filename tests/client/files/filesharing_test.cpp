@@ -2,10 +2,14 @@
 #include "fileupload.h"
 #include "filelistmodel.h"
 #include "orgserver.h"
+#include "attachmentrow.h"
+#include "tffilelist.h"
+#include "tffileup.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTreeView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -140,6 +144,51 @@ TEST_F(FileListSharing, TheListIsEmptyAfterAnotherUserLogsIn)
     ASSERT_TRUE(ann.waitForState(SessionState::LoggedIn));
     EXPECT_EQ(ann->Me()->Name.text(), u"Ben");
     EXPECT_EQ(ann->fileList().rowCount(), 0);
+}
+
+// The upload window registers the file with its real size (the list and TFiles.FileSize).
+TEST_F(FileListSharing, AnUploadedFileIsRegisteredWithItsSize)
+{
+    const QString source = local.filePath(QStringLiteral("手册.pdf"));
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(123457, 'p'));
+    out.close();
+
+    TFFileUp form(DialogContext{ann.core(), {}});
+    form.show();
+    form.setAudience(files::Everybody);
+    QSignalSpy attached(form.attachment(), &AttachmentRow::attached);
+    ASSERT_TRUE(form.attachment()->attach(source));
+    ASSERT_TRUE(processEventsUntil([&] { return !attached.isEmpty(); }, 30000));
+    QSignalSpy echoed(&ann.core(), &ClientCore::fileAdded);
+    form.bsSendClick();
+    ASSERT_TRUE(processEventsUntil([&] { return !echoed.isEmpty(); }));
+    EXPECT_EQ(echoed.first().at(0).value<TCBFile>().FileSize, 123457);
+    EXPECT_EQ(server->countRows(QStringLiteral("SELECT COUNT(*) FROM TFiles WHERE FileSize = ?"), {123457}), 1);
+}
+
+// 大小 sorts by number, and a list left open over a logout fills again at the next login.
+TEST_F(FileListSharing, TheOpenListSortsSizesAsNumbersAndRefillsAfterTheNextLogin)
+{
+    share(files::Everybody, {}, {QStringLiteral("nine.txt"), QStringLiteral("20260101000000001p"), 9});
+    share(files::Everybody, {}, {QStringLiteral("hundred.txt"), QStringLiteral("20260101000000002p"), 100});
+    TFFileList list(DialogContext{ann.core(), {}}, {}, {});
+    list.show();
+    ASSERT_TRUE(processEventsUntil([&] { return ann->fileList().rowCount() == 3; }));
+    QTreeView *view = list.LVUsers();
+    view->sortByColumn(FileListModel::SizeColumn, Qt::AscendingOrder);
+    QStringList sizes;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        sizes << view->model()->index(row, FileListModel::SizeColumn).data().toString();
+    EXPECT_EQ(sizes, (QStringList{"3", "9", "100"}));
+
+    ann->ClientLogout();
+    ASSERT_TRUE(ann.waitForState(SessionState::Idle));
+    EXPECT_EQ(ann->fileList().rowCount(), 0);
+    ann->login(QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann")), false, ann->text(75));
+    ASSERT_TRUE(ann.waitForState(SessionState::LoggedIn));
+    EXPECT_TRUE(processEventsUntil([&] { return ann->fileList().rowCount() == 3; }));
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 #include "attachmentrow.h"
 #include "coreclient.h"
 #include "orgserver.h"
+#include "listtext.h"
 #include "sendmessage.h"
+#include "tfsendmsg.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -73,6 +76,51 @@ TEST(SendMsgAttachment, UploadedByOneDownloadedByTheOtherByteExact)
     EXPECT_TRUE(done.first().at(0).toBool()) << done.first().at(1).toString().toStdString();
     EXPECT_EQ(readAll(target), content);
     EXPECT_EQ(QDir(benDisk.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
+}
+
+// 发送 pressed while the attachment still uploads is refused with 146 and keeps everything typed;
+// once the upload is done the message goes out with it. A long file name keeps its end, so the
+// receiver still sees the extension.
+TEST(SendMsgAttachment, SendWaitsForTheUploadAndALongNameKeepsItsExtension)
+{
+    QString why;
+    auto server = OrgServer::start(&why);
+    ASSERT_TRUE(server) << why.toStdString();
+    CoreClient ann, ben;
+    ann.useServer(server->port(), QStringLiteral("ann"), OrgServer::password(QStringLiteral("ann")));
+    ben.useServer(server->port(), QStringLiteral("ben"), OrgServer::password(QStringLiteral("ben")));
+    ASSERT_TRUE(ann.loginAndWait());
+    ASSERT_TRUE(ben.loginAndWait());
+
+    QTemporaryDir annDisk;
+    const QString source = annDisk.filePath(QStringLiteral("二〇二六年第一季度各部门预算与实际支出对照表终稿.xlsx"));
+    ASSERT_TRUE(writeFile(source, QByteArray(2 * 1024 * 1024, 'x')));
+
+    TFSendMsg window(ann.core());
+    window.show();
+    QVector<int> told;
+    QObject::connect(&window, &TFSendMsg::told, [&](int n) { told.append(n); });
+    window.setRecipients({OrgServer::id(QStringLiteral("ben"))}, {QStringLiteral("ben")});
+    window.titleEdit()->setText(QStringLiteral("预算"));
+    QSignalSpy attached(window.attachment(), &AttachmentRow::attached);
+    ASSERT_TRUE(window.attachment()->attach(source));
+    window.bsSendClick(); // the upload has not finished: its end is reported on this thread
+    EXPECT_EQ(told, QVector<int>{146});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.titleEdit()->text(), QStringLiteral("预算"));
+    EXPECT_TRUE(ben.received.isEmpty());
+
+    ASSERT_TRUE(processEventsUntil([&] { return !attached.isEmpty(); }, 30000));
+    const QString shown = window.attachment()->trueFileName();
+    EXPECT_EQ(shown, util::attachmentName(source));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".xlsx"))) << shown.toStdString();
+    window.bsSendClick();
+    ASSERT_TRUE(processEventsUntil([&] { return !ben.received.isEmpty(); }));
+    EXPECT_EQ(ben.received.first().TrueFileName.text(), shown);
+    EXPECT_EQ(ben.received.first().FileName.text(), window.attachment()->fileName());
+    EXPECT_TRUE(processEventsUntil([&] { return window.result() == QDialog::Accepted; }));
+    const QString stored = server->folder() + QStringLiteral("/FILES/") + window.attachment()->fileName();
+    EXPECT_EQ(QFileInfo(stored).size(), 2 * 1024 * 1024);
 }
 
 } // namespace

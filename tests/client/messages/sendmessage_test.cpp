@@ -34,8 +34,11 @@ TEST(SendMsgChecks, TitleAndRecipientsAreRequired)
         {draft(Persons, {}, "", "主题"), 171},  {draft(Departments, {}, "", "主题"), 171},
         {draft(Everybody, {}, "", "主题"), 0},  {draft(Everybody, {}, "", ""), 170},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(checkDraft(c.draft), c.text) << c.draft.typeId << " '" << c.draft.title.toStdString() << "'";
+        // While the attachment uploads nothing goes out, whatever else the draft holds.
+        EXPECT_EQ(checkDraft(c.draft, true), 146) << c.draft.typeId;
+    }
 }
 
 TEST(SendMsgRecords, OneRecordPerRecipientOrOneForEverybody)

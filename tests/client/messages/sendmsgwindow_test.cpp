@@ -120,7 +120,7 @@ TEST(MessageReaderWindow, WalksTheQueueAndOffersReplyAndPlan)
     EXPECT_TRUE(reader.content()->toPlainText().startsWith(QStringLiteral("粗")));
     reader.replyClick();
     EXPECT_EQ(replyTo, 5);
-    EXPECT_EQ(replyTitle, client.core->text(107) + client.core->text(106) + "标题11");
+    EXPECT_EQ(replyTitle, client.core->text(107) + "标题11"); // without the box's "主题:" label
 
     reader.btnNextClick();
     EXPECT_EQ(reader.countBox()->title(), client.core->text(104) + "2" + client.core->text(105));

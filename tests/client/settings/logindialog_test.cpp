@@ -56,6 +56,7 @@ struct DialogFixture : testing::Test {
 
 struct LoginDialog : DialogFixture {
     int settingsOpened = 0;
+    QWidget *settingsFrom = nullptr;
     std::function<void(bool)> settingsDone;
 
     std::unique_ptr<TLoginForm> makeForm()
@@ -64,8 +65,9 @@ struct LoginDialog : DialogFixture {
         core->settings().setServerPort(1);
         auto form = std::make_unique<TLoginForm>(
             context(),
-            [this](std::function<void(bool)> done) {
+            [this](QWidget *from, std::function<void(bool)> done) {
                 ++settingsOpened;
+                settingsFrom = from;
                 settingsDone = std::move(done);
             },
             false);
@@ -130,6 +132,7 @@ TEST_F(LoginDialog, NoServerOpensTheSettingsAndGoesOnOnlyAfterOk)
     form->BTOKClick();
     EXPECT_EQ(takeMessage(form.get()), core->text(116));
     ASSERT_EQ(settingsOpened, 1);
+    EXPECT_EQ(settingsFrom, form.get()); // so the settings window stands over the dialog
     settingsDone(false);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(login("UserName").isEmpty());

@@ -35,10 +35,11 @@ TEST(TrayMenu, OrderSeparatorsAndTexts)
         layout.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());
     EXPECT_EQ(layout.join(QLatin1Char(' ')),
               QStringLiteral("MOpen MConnect MConnectSet MDisconnect NS N18 N2 N14 | N13 N16 N17 N3 N4 N77 cbPSV | "
-                             "N11 N24 N7 MBorad N12 | N1 N9 N10 | N6 MExit"));
+                             "N11 N24 N7 MBorad N12 | N1 N9 NCalExport NCalFeed N10 | N6 MExit"));
     EXPECT_EQ(menu.defaultAction()->objectName(), QStringLiteral("MOpen"));
     EXPECT_EQ(popFile.action(QStringLiteral("cbPSV"))->text(), QStringLiteral("ftp模式"));
     EXPECT_EQ(popFile.action(QStringLiteral("N12"))->text(), QStringLiteral("文件共享"));
+    EXPECT_EQ(popFile.action(QStringLiteral("NCalFeed"))->text(), QStringLiteral("日历订阅…"));
     EXPECT_EQ(popFile.action(QStringLiteral("MExit"))->text(), QStringLiteral("退出(&X)"));
     EXPECT_EQ(popFile.stateAction(1)->text(), QStringLiteral("联机(&O)"));
     EXPECT_FALSE(popFile.action(QStringLiteral("N6"))->isVisible());
@@ -58,10 +59,11 @@ TEST(TrayMenu, EnablingLoggedInAndOut)
     EXPECT_EQ(
         enabledItems(popFile).join(QLatin1Char(' ')),
         QStringLiteral(
-            "MConnectSet MDisconnect NS N18 N2 N14 N13 N16 N17 N3 N4 N77 cbPSV N11 N24 N7 MBorad N12 N1 N9 N10 MExit"));
+            "MConnectSet MDisconnect NS N18 N2 N14 N13 N16 N17 N3 N4 N77 cbPSV N11 N24 N7 MBorad N12 N1 N9 NCalExport "
+            "NCalFeed N10 MExit"));
 
     popFile.ClientLogin(false); // without an own record nothing is sent in its name
-    for (const char *name : {"N1", "N7", "N9", "N10", "N11", "N24"})
+    for (const char *name : {"N1", "N7", "N9", "N10", "N11", "N24", "NCalExport", "NCalFeed"})
         EXPECT_FALSE(popFile.action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(popFile.action(QStringLiteral("MDisconnect"))->isEnabled());
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QWindow>
 
 using namespace shell;
 
@@ -76,4 +77,44 @@ TEST_F(WindowOpenersTest, UnregisteredOrEmptyOpenersDoNothing)
     openers.registerWindow(windows::TFQuery, Modality::Modal, Instances::Single, {});
     EXPECT_TRUE(openers.has(windows::TFQuery));
     EXPECT_EQ(openers.open(windows::TFQuery), nullptr);
+}
+
+// A window opened from another (the settings from the login dialog, the upload window from the
+// file list, a plan from an alert) belongs to it, so the window manager keeps it above its opener,
+// and stands centred over it; opened from the tray it belongs to the board as before.
+TEST_F(WindowOpenersTest, AWindowOpenedFromAnotherBelongsToItAndStandsOverIt)
+{
+    struct Case {
+        QString name;
+        Modality modality;
+        Instances instances;
+    };
+    const Case cases[] = {
+        {windows::TSystemSetForm, Modality::Modal, Instances::Single},
+        {QStringLiteral("TFFileUp"), Modality::Modal, Instances::Single},
+        {windows::TFPlan, Modality::Modeless, Instances::Many},
+    };
+    QDialog opener(&owner);
+    opener.setWindowFlag(Qt::Window);
+    opener.setGeometry(200, 150, 420, 360); // well inside the screen, so no clamping moves the window
+    auto *button = new QWidget(&opener); // the control that was clicked
+    opener.show();
+    for (const Case &c : cases) {
+        openers.registerWindow(c.name, c.modality, c.instances, [](QWidget *parent, const QVariant &) {
+            auto *window = new QDialog(parent);
+            window->resize(200, 120);
+            return window;
+        });
+        QWidget *window = openers.open(c.name, {}, button);
+        ASSERT_NE(window, nullptr) << c.name.toStdString();
+        EXPECT_EQ(window->parentWidget(), &opener) << c.name.toStdString();
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), opener.windowHandle()) << c.name.toStdString();
+        EXPECT_LE((window->geometry().center() - opener.geometry().center()).manhattanLength(), 1)
+            << c.name.toStdString();
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+    }
+    openers.registerWindow(windows::TFQuery, Modality::Modeless, Instances::Single, factory());
+    EXPECT_EQ(openers.open(windows::TFQuery)->parentWidget(), &owner);
 }

@@ -49,3 +49,10 @@ TEST(SubStr, ResultNeverExceedsHalfTheLimit)
     EXPECT_GE(gbk::encode(cut).size(), 14);
     EXPECT_TRUE(name.endsWith(cut));
 }
+
+TEST(AttachmentName, FolderGoesAndALongNameKeepsItsExtension)
+{
+    EXPECT_EQ(util::attachmentName(QStringLiteral("/home/u/报价 v2.xls")), QStringLiteral("报价 v2.xls"));
+    const QString cut = util::attachmentName(QStringLiteral("/tmp/二〇二六年第一季度各部门预算与实际支出对照表终稿.xlsx"));
+    EXPECT_EQ(cut, QStringLiteral("对照表终稿.xlsx"));
+}

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ struct Subject {
     QString name;
     QString window;
     int page = -1;
+    QString from{}; // a window opened first, the subject over it; the picture shows both
 };
 
 class Gallery : public QObject
@@ -45,6 +48,8 @@ public:
         m_subjects.append({QStringLiteral("colour"), TFColor});
         m_subjects.append({QStringLiteral("file-list"), TFFileList});
         m_subjects.append({QStringLiteral("file-upload"), QStringLiteral("TFFileUp")});
+        m_subjects.append({QStringLiteral("login-settings"), TSystemSetForm, 0, TLoginForm});
+        m_subjects.append({QStringLiteral("file-list-upload"), QStringLiteral("TFFileUp"), -1, TFFileList});
     }
 
     // Shares the files one after the other, then takes the pictures.
@@ -81,7 +86,12 @@ private:
         }
         const Subject &subject = m_subjects.at(m_index);
         const Employee *me = m_core.Me();
-        QWidget *window = m_openers.open(subject.window, me ? QVariant(me->ID) : QVariant());
+        QWidget *opener = subject.from.isEmpty() ? nullptr : m_openers.open(subject.from);
+        if (opener) {
+            opener->adjustSize();
+            opener->move(40, 40);
+        }
+        QWidget *window = m_openers.open(subject.window, me ? QVariant(me->ID) : QVariant(), opener);
         if (!window) {
             ++m_index;
             next();
@@ -89,15 +99,27 @@ private:
         }
         if (auto *tabs = window->findChild<QTabWidget *>(); tabs && subject.page >= 0)
             tabs->setCurrentIndex(subject.page);
-        window->adjustSize();
-        window->move(40, 40);
-        QTimer::singleShot(900, this, [this, window, subject] {
+        if (!opener) {
+            window->adjustSize();
+            window->move(40, 40);
+        }
+        QTimer::singleShot(900, this, [this, window, opener, subject] {
             const QString path = m_out + u'/' + subject.name + u'-' + m_lang + QStringLiteral(".png");
-            window->grab().save(path);
+            if (opener) {
+                // The screen as the user sees it: which window lies over which.
+                const QRect both = opener->frameGeometry().united(window->frameGeometry()).adjusted(-8, -8, 8, 8);
+                window->screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(path);
+            } else {
+                window->grab().save(path);
+            }
             std::printf("screenshots: %s\n", qPrintable(path));
-            window->hide();
-            if (window->testAttribute(Qt::WA_DeleteOnClose))
-                window->deleteLater();
+            for (QWidget *shown : {window, opener}) {
+                if (!shown)
+                    continue;
+                shown->hide();
+                if (shown->testAttribute(Qt::WA_DeleteOnClose))
+                    shown->deleteLater();
+            }
             ++m_index;
             QTimer::singleShot(200, this, [this] { next(); });
         });

@@ -104,6 +104,11 @@ public:
     bool sendUpdateAllPlan(int year, int month); // skUPdateAllPlan for Me
     bool sendQuery(const TCBQuery &query); // skSendQuery, ID = Me
     bool sendQueryCon(const TCBQueryCon &query); // skQueryCon
+    // skCalendarToken: only to a server whose login answer offered the calendar feed.
+    bool sendCalendarToken(int action);
+    bool calendarFeedOffered() const { return m_calendarFeed; }
+    // The server host this client logs in to: it names the server in exported UIDs and feed addresses.
+    QString serverHost() const { return m_serverHost; }
     bool sendBoardMsg(const TCBBoardMSG &board); // skSendBoardMsg
     bool sendBoardInfo(int boardId); // skBoardInfo, only id filled
     bool sendDelBoard(const TCBBoardMSG &board); // skDelBoard
@@ -142,6 +147,7 @@ signals:
     void planDeleted(const TCBPlan &plan); // skDelPlan
     void planInfoReceived(const TCBPlanAll &plan); // skPlanInfo: open the plan editor
     void planReloaded(const TCBPlanAll &plan); // skPlanInfo asked by reloadPlan()
+    void calendarTokenReceived(const TCBCalendarToken &answer); // skCalendarToken
 
     // Announcements
     void boardHeadlineAdded(const TCBBoardSub &headline);
@@ -187,6 +193,8 @@ private:
     PresenceDisplay m_presence;
     QString m_pendingDelete; // stored file to delete once the file store is logged in
     QSet<int> m_planReloads; // plans asked for by open editors
+    bool m_calendarFeed = false;
+    QString m_serverHost;
 };
 
 Q_DECLARE_METATYPE(TCBPlan)

@@ -315,6 +315,8 @@ bool ClientCore::ChangeMyState(const QString &state, bool isAutoState)
 
 void ClientCore::loginAccepted(const TCBLoginResult &result, const QString &serverHost)
 {
+    m_calendarFeed = result.CalendarFeed != 0;
+    m_serverHost = serverHost;
     FtpConfig ftp = m_transfer->config();
     ftp.enabled = result.ClientFtp != 0;
     if (result.ServerFtp) {
@@ -368,6 +370,7 @@ void ClientCore::dispatch(const Message &message)
             emit planInfoReceived(plan);
         break;
     }
+    case skCalendarToken: emit calendarTokenReceived(message.as<TCBCalendarToken>()); break;
     case skBoardMSG: m_store->ProcessCBBoardMSG(message.as<TCBBoardSub>()); break;
     case skBoardInfo: emit boardInfoReceived(message.as<TCBBoardMSG>()); break;
     case skDelBoard: m_store->ProcessDelBoardMsg(message.as<TCBBoardMSG>()); break;
@@ -462,6 +465,16 @@ bool ClientCore::sendQuery(const TCBQuery &query)
     TCBQuery record = query;
     record.ID = me->ID;
     return sendFrame(frame(skSendQuery, record));
+}
+
+bool ClientCore::sendCalendarToken(int action)
+{
+    // An older server does not know the command and would end the connection.
+    if (!m_calendarFeed)
+        return false;
+    TCBCalendarToken record{};
+    record.Action = action;
+    return sendFrame(frame(skCalendarToken, record));
 }
 
 bool ClientCore::sendQueryCon(const TCBQueryCon &query)

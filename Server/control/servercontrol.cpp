@@ -4,8 +4,9 @@
 #include "presence.h"
 #include "serverlog.h"
 
-#include "handlers/commandfamilies.h"
+#include "commandfamilies.h"
 
+#include "calendarhttp.h"
 #include "connectiontest.h"
 #include "ftpserver.h"
 #include "storeaccess.h"
@@ -13,6 +14,8 @@
 #include "texts.h"
 
 #include <QDir>
+#include <QSysInfo>
+#include <QUrl>
 
 namespace {
 
@@ -74,6 +77,7 @@ ServerControl::~ServerControl()
     m_discovery.stop();
     m_listener.stop();
     stopFileStore();
+    stopCalendar();
 }
 
 QString ServerControl::text(int n) const
@@ -125,6 +129,7 @@ void ServerControl::start()
         enterRunning();
         m_caption = text(kTextTitle) + u'(' + text(kTextListening) + u')';
         startFileStore();
+        startCalendar();
     } else {
         setState(text(kTextTcpPortFailed) + QString::number(port),
                  text(kTextListenFailed) + QStringLiteral("( -- ") + error + u')');
@@ -178,6 +183,29 @@ void ServerControl::stopFileStore()
     m_fileStore.reset();
 }
 
+// The calendar feed is optional: the server runs on without it when it cannot start.
+void ServerControl::startCalendar()
+{
+    const TServerConfig &config = m_context.config();
+    if (config.calendar.Port <= 0)
+        return;
+    const QString url = config.calendar.Url;
+    const QString host = url.isEmpty() ? QSysInfo::machineHostName() : QUrl(url).host();
+    auto feed = std::make_unique<CalendarFeed>([this](const DbOperation &op) { return m_context.runDatabase(op); },
+                                               config.calendar, m_context.languageBase(), host);
+    m_calendar = std::make_unique<CalendarHttpServer>(std::move(feed), config.calendar,
+                                                      [this](const QString &line) { m_log.write(line); });
+    if (QString error; !m_calendar->start(&error)) {
+        m_log.write(QStringLiteral("Calendar feed not started: ") + error);
+        m_calendar.reset();
+    }
+}
+
+void ServerControl::stopCalendar()
+{
+    m_calendar.reset();
+}
+
 void ServerControl::stop(bool byOperator)
 {
     m_discovery.stop();
@@ -190,6 +218,7 @@ void ServerControl::stop(bool byOperator)
     if (byOperator)
         m_connectionTest->setEnabled(false);
     stopFileStore();
+    stopCalendar();
     emit stateChanged();
 }
 

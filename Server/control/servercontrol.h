@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class CalendarHttpServer;
 class ConnectionTest;
 class ServerDatabase;
 class TFTPServer;
@@ -61,6 +62,8 @@ private:
     bool startListeners(QString *error);
     void startFileStore();
     void stopFileStore();
+    void startCalendar();
+    void stopCalendar();
     void databaseLost(const QString &error);
     void writesChanged(bool failing, const QString &line);
 
@@ -71,6 +74,7 @@ private:
     TcpListener m_listener;
     UdpDiscovery m_discovery;
     std::unique_ptr<TFTPServer> m_fileStore;
+    std::unique_ptr<CalendarHttpServer> m_calendar;
     std::unique_ptr<ConnectionTest> m_connectionTest;
     QTimer m_presenceTimer;
     bool m_running = false;
