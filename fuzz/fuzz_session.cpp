@@ -111,6 +111,8 @@ private:
         const QString job = QStringLiteral("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)");
         db.exec(job, {1, QStringLiteral("Manager")});
         db.exec(job, {2, QStringLiteral("Clerk")});
+        db.exec(QStringLiteral("DELETE FROM TLevel"));
+        db.exec(QStringLiteral("DELETE FROM TSend"));
         const QString level = QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)");
         db.exec(level, {1, QStringLiteral("Dept")});
         db.exec(level, {3, QStringLiteral("All")});

@@ -1,7 +1,10 @@
 #include "adminarguments.h"
 
 #include "adminoutput.h"
+#include "admintexts.h"
 #include "organisationadmin.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -70,9 +73,18 @@ bool AdminArguments::number(const QString &text, int *value)
 {
     bool ok = false;
     *value = text.toInt(&ok);
-    if (!ok)
-        m_error = QStringLiteral("not a number: ") + text;
-    return ok;
+    if (ok)
+        return true;
+    // A whole number beyond what an id column holds names no record: refused, not misused.
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    if (wholeNumber.match(text).hasMatch()) {
+        m_plan = {false, false, false, [text](OrganisationAdmin &admin, AdminOutput &, const QString &) {
+                      return AdminResult::refused(admin.text(adminText::NoSuchId) + text);
+                  }};
+        return false;
+    }
+    m_error = QStringLiteral("not a number: ") + text;
+    return false;
 }
 
 // An absent option leaves *value as it is.
@@ -95,6 +107,8 @@ void AdminArguments::build()
         buildUser(verb);
     else if (family == QLatin1String("job") || family == QLatin1String("level"))
         buildNameList(family, verb);
+    else if (family == QLatin1String("send"))
+        buildSendRights(verb);
     else if (family == QLatin1String("calendar"))
         buildCalendar(verb);
     else
@@ -204,6 +218,20 @@ void AdminArguments::buildUser(const QString &verb)
         m_plan = {true, false, true, [id](OrganisationAdmin &admin, AdminOutput &, const QString &password) {
                       return admin.users.setPassword(id, password);
                   }};
+    }
+}
+
+// The message rights are fixed: they are only listed.
+void AdminArguments::buildSendRights(const QString &verb)
+{
+    if (verb == QLatin1String("list") && expect(0, {})) {
+        m_plan.execute = [](OrganisationAdmin &admin, AdminOutput &out, const QString &) {
+            QVector<NamedRow> rows;
+            const AdminResult result = admin.sendRights.list(&rows);
+            if (result)
+                out.names(rows);
+            return result;
+        };
     }
 }
 

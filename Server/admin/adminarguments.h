@@ -37,6 +37,7 @@ private:
     void buildDepartment(const QString &verb);
     void buildUser(const QString &verb);
     void buildNameList(const QString &family, const QString &verb);
+    void buildSendRights(const QString &verb);
     void buildCalendar(const QString &verb);
     bool expect(int operands, const QStringList &options);
     bool number(const QString &text, int *value);

@@ -66,11 +66,16 @@ QString AdminCommand::helpText()
         "  admin user  password ID\n"
         "  admin job   list | add NAME | rename ID NAME | delete ID\n"
         "  admin level list | add NAME | rename ID NAME | delete ID\n"
+        "  admin send  list                          (the message rights)\n"
         "  admin calendar token ID                   (prints the user's new feed address; the old one stops)\n"
         "  admin calendar revoke ID\n"
         "\n"
         "user add and user password read the password from standard input (one line).\n"
+        "--level (plans and statistics) and --send (messages and announcements) reach:\n"
+        "  1 the user's own department, 2 also every department below it, 3 everybody;\n"
+        "  --send 0 sends no messages; a level of any other id sees only the user's own plans.\n"
         "--board: 1 may write announcements, 0 may not.\n"
+        "Names and codes are refused when longer than their column or holding control characters.\n"
         "add prints the new id; list prints one tab-separated row per record; --json prints JSON.\n"
         "A server running on the folder is told to reload its organisation.\n"
         "Exit codes: 0 done, 1 refused (the reason on standard error), 2 usage.\n")
@@ -95,7 +100,7 @@ int AdminCommand::run(const QStringList &arguments, QTextStream &in)
     ServerLog log(m_folder);
     ServerDatabase database(config);
     database.setLogSink([&log](const QString &line) { log.write(line); });
-    if (const DbResult prepared = database.prepareSchema(); !prepared) {
+    if (const DbResult prepared = database.prepareSchema(m_languageBase); !prepared) {
         m_err << texts::text(m_languageBase, adminText::DatabaseError) << prepared.error << Qt::endl;
         return Refused;
     }

@@ -45,6 +45,9 @@ enum : int {
     BoardOutOfRange = 663,
     ServerTold = 664,
     Reloaded = 665,
+    NoSuchId = 674,
+    TooLong = 675,
+    ControlCharacters = 676,
 };
 
 } // namespace adminText

@@ -4,6 +4,7 @@
 
 #include "dbcontext.h"
 #include "dbtransaction.h"
+#include "fixedrights.h"
 #include "serverconfig.h"
 #include "serverdatabase.h"
 #include "texts.h"
@@ -65,10 +66,12 @@ qint64 copyTable(DbContext &source, DbContext &target, const QString &table)
     return copied;
 }
 
+// The fixed rows of the rights tables are in every prepared database: they make no organisation.
 bool holdsRows(DbContext &db, const QStringList &tables)
 {
     for (const QString &table : tables) {
-        QSqlQuery count = db.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        QSqlQuery count =
+            db.exec(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(table, fixedrights::beyondFixed(table)));
         if (count.next() && count.value(0).toLongLong() > 0)
             return true;
     }
@@ -126,7 +129,7 @@ Outcome migrate(const TServerConfig &from, const TServerConfig &to, int language
     ServerDatabase source(from);
     ServerDatabase target(to);
     for (ServerDatabase *database : {&source, &target}) {
-        if (const DbResult prepared = database->prepareSchema(); !prepared) {
+        if (const DbResult prepared = database->prepareSchema(languageBase); !prepared) {
             outcome.result = AdminResult::failed(prepared.error);
             return outcome;
         }
@@ -140,6 +143,11 @@ Outcome migrate(const TServerConfig &from, const TServerConfig &to, int language
                 return;
             }
             DbTransaction transaction(dst);
+            // The source holds the fixed rows too, perhaps under its own names: its rows replace them.
+            for (const QString &table : tables) {
+                if (!fixedrights::beyondFixed(table).isEmpty())
+                    dst.exec(QStringLiteral("DELETE FROM %1").arg(table));
+            }
             for (const QString &table : tables)
                 outcome.rows += copyTable(src, dst, table);
             transaction.commit();

@@ -10,7 +10,8 @@ struct TServerConfig;
 
 // Moves an organisation to another database (SQLite to PostgreSQL or MariaDB, for example):
 // every table of the source with its keys, in one transaction, into a target that holds no
-// organisation yet (its tables are created where missing), then compared row by row.
+// organisation yet (its tables are created where missing; the fixed rights rows that every
+// prepared database holds give way to the source's), then compared row by row.
 namespace databasemigration {
 
 struct Outcome {

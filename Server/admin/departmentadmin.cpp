@@ -1,5 +1,6 @@
 #include "departmentadmin.h"
 
+#include "admininput.h"
 #include "adminscope.h"
 #include "admintexts.h"
 
@@ -51,7 +52,7 @@ DepartmentAdmin::DepartmentAdmin(AdminScope &scope)
 
 QString DepartmentAdmin::cleanName(const QString &name) const
 {
-    const QString clean = name.trimmed().left(kNameLength).trimmed();
+    const QString clean = admininput::checked(m_scope, adminText::Name, name, kNameLength);
     if (clean.isEmpty())
         throw AdminRefusal{m_scope.text(adminText::NameEmpty)};
     return clean;

@@ -1,5 +1,6 @@
 #include "namelistadmin.h"
 
+#include "admininput.h"
 #include "adminscope.h"
 #include "admintexts.h"
 
@@ -59,7 +60,7 @@ bool NameListAdmin::exists(DbContext &db, NameList list, int id)
 
 QString NameListAdmin::cleanName(const QString &name) const
 {
-    const QString clean = name.trimmed().left(kNameLength).trimmed();
+    const QString clean = admininput::checked(m_scope, adminText::Name, name, kNameLength);
     if (clean.isEmpty())
         throw AdminRefusal{m_scope.text(adminText::NameEmpty)};
     return clean;

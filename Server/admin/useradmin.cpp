@@ -1,5 +1,6 @@
 #include "useradmin.h"
 
+#include "admininput.h"
 #include "adminscope.h"
 #include "admintexts.h"
 #include "namelistadmin.h"
@@ -62,8 +63,8 @@ void UserAdmin::requireDepartment(DbContext &db, int deptId) const
 // The checks of the account dialog's OK button and of the names it refers to.
 void UserAdmin::check(DbContext &db, UserRow &row, const UserRow *before) const
 {
-    row.code = row.code.trimmed().left(kCodeLength).trimmed();
-    row.name = row.name.trimmed().left(kNameLength).trimmed();
+    row.code = admininput::checked(m_scope, adminText::LoginName, row.code, kCodeLength);
+    row.name = admininput::checked(m_scope, adminText::Name, row.name, kNameLength);
     if (row.code.isEmpty() || row.name.isEmpty())
         throw AdminRefusal{m_scope.text(adminText::CodeAndNameEmpty)};
     if (!before || before->deptId != row.deptId)
@@ -99,7 +100,7 @@ AdminResult UserAdmin::add(const UserRow &user, const QString &password)
             QStringLiteral(
                 "INSERT INTO TUser (UserID,UserName,UserCode,Psw,DeptID,JobID,LevelID,SendID,BoardID,IsDel,ThePosition) "
                 "VALUES (?,?,?,?,?,?,?,?,?,0,?)"),
-            {row.id, row.name, row.code, passwords::hash(password.trimmed().left(kPasswordLength)), row.deptId,
+            {row.id, row.name, row.code, passwords::hash(checkedPassword(password)), row.deptId,
              row.jobId, row.levelId, row.sendId, row.boardId, newPosition()});
         return row.id;
     });
@@ -124,7 +125,7 @@ AdminResult UserAdmin::edit(int id, const UserChanges &changes)
                 {row.code, row.name, row.jobId, row.levelId, row.sendId, row.boardId, id});
         if (changes.password)
             db.exec(QStringLiteral("UPDATE TUser SET Psw=? WHERE UserID=?"),
-                    {passwords::hash(changes.password->trimmed().left(kPasswordLength)), id});
+                    {passwords::hash(checkedPassword(*changes.password)), id});
         return id;
     });
 }
@@ -137,6 +138,11 @@ AdminResult UserAdmin::move(int id, int deptId)
         db.exec(QStringLiteral("UPDATE TUser SET DeptID=? WHERE UserID=?"), {deptId, id});
         return id;
     });
+}
+
+QString UserAdmin::checkedPassword(const QString &password) const
+{
+    return admininput::checked(m_scope, adminText::Password, password, kPasswordLength);
 }
 
 AdminResult UserAdmin::setPassword(int id, const QString &password)

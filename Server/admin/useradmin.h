@@ -58,6 +58,7 @@ public:
     static int newPosition();
 
 private:
+    QString checkedPassword(const QString &password) const;
     // before: the row as stored, for an edit.
     void check(DbContext &db, UserRow &row, const UserRow *before) const;
     void requireExisting(DbContext &db, int id) const;

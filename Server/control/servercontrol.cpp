@@ -9,6 +9,7 @@
 #include "calendarhttp.h"
 #include "connectiontest.h"
 #include "ftpserver.h"
+#include "storeaccess.h"
 #include "serverdatabase.h"
 #include "texts.h"
 
@@ -29,6 +30,7 @@ constexpr int kTextFtpFailed = 321;
 constexpr int kTextTcpPortFailed = 322;
 constexpr int kTextListenFailed = 323;
 constexpr int kTextStopped = 324;
+constexpr int kTextWritesFailing = 677;
 
 } // namespace
 
@@ -49,6 +51,8 @@ ServerControl::ServerControl(const TServerConfig &config, int languageBase, Serv
             m_database->post(std::move(operation), access, std::move(done));
         });
     connect(m_database.get(), &ServerDatabase::stopRequested, this, &ServerControl::databaseLost, Qt::QueuedConnection);
+    connect(m_database.get(), &ServerDatabase::writesChanged, this, &ServerControl::writesChanged,
+            Qt::QueuedConnection);
 
     addCommandFamilies(m_dispatcher, m_context);
 
@@ -105,7 +109,7 @@ void ServerControl::setState(const QString &stateText, const QString &logLine)
 
 void ServerControl::start()
 {
-    DbResult loaded = m_database->prepareSchema();
+    DbResult loaded = m_database->prepareSchema(m_context.languageBase());
     if (loaded)
         loaded = reloadOrganisation();
     if (!loaded) {
@@ -163,6 +167,7 @@ void ServerControl::startFileStore()
     QDir().mkpath(root);
     m_fileStore = std::make_unique<TFTPServer>();
     m_fileStore->setLogSink([this](const QString &line) { m_log.write(line); });
+    m_fileStore->setAccess(m_context.storeAccess());
     QString error;
     if (!m_fileStore->start(quint16(config.FtpPort), root, config.Username, config.Password, &error)) {
         setState(text(kTextFtpPortFailed) + QString::number(config.FtpPort),
@@ -235,6 +240,16 @@ void ServerControl::checkPresence()
 {
     Presence(m_context).checkSilence();
     emit countsChanged(m_context.departments().size(), m_context.users().size(), m_context.users().onlineCount());
+}
+
+// The window shows that what users send is not being stored, until writes work again.
+void ServerControl::writesChanged(bool failing, const QString &line)
+{
+    if (!m_running)
+        return;
+    m_stateText = failing ? text(kTextWritesFailing) + QStringLiteral("( -- ") + line + u')'
+                          : text(kTextListening) + QStringLiteral("...");
+    emit stateChanged();
 }
 
 void ServerControl::databaseLost(const QString &error)

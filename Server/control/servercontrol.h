@@ -65,6 +65,7 @@ private:
     void startCalendar();
     void stopCalendar();
     void databaseLost(const QString &error);
+    void writesChanged(bool failing, const QString &line);
 
     ServerLog &m_log;
     std::unique_ptr<ServerDatabase> m_database;

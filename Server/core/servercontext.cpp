@@ -2,14 +2,18 @@
 
 #include "clientconnection.h"
 #include "listsender.h"
+#include "storeaccess.h"
 
 ServerContext::ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks)
     : m_config(std::move(config))
     , m_languageBase(languageBase)
     , m_log(log)
     , m_ticks(std::move(ticks))
+    , m_storeAccess(std::make_shared<StoreAccess>(*this))
 {
 }
+
+ServerContext::~ServerContext() = default;
 
 DbResult ServerContext::runDatabase(const DbOperation &operation, DbAccess access) const
 {

@@ -15,6 +15,7 @@
 
 class ClientConnection;
 class ServerLog;
+class StoreAccess;
 
 // What every session handler shares: the organisation in memory, the settings, the log, the
 // clock, the database and the ways to reach other users' connections.
@@ -26,6 +27,7 @@ public:
     using DatabasePoster = std::function<void(DbOperation, DbAccess, DatabaseDone)>;
 
     ServerContext(TServerConfig config, int languageBase, ServerLog &log, TickSource ticks = monotonicTicks);
+    ~ServerContext();
 
     const TServerConfig &config() const { return m_config; }
     // The server's own language base; replies to a client use the client's.
@@ -35,6 +37,8 @@ public:
 
     UserTable &users() { return m_users; }
     DeptList &departments() { return m_departments; }
+    // The users' sessions of the file store and their rights.
+    const std::shared_ptr<StoreAccess> &storeAccess() const { return m_storeAccess; }
 
     // Pacing from [Tuning]: after each list item, and between name broadcasts.
     int listPauseMs() const { return m_config.ListPauseMs; }
@@ -67,4 +71,5 @@ private:
     DeptList m_departments;
     DatabaseRunner m_database;
     DatabasePoster m_postDatabase;
+    std::shared_ptr<StoreAccess> m_storeAccess;
 };

@@ -23,12 +23,13 @@ thread_local bool onPoolThread = false;
 } // namespace
 
 DbPool::DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
-               int threadCount, LostHandler onLost)
+               int threadCount, LostHandler onLost, WritesHandler onWrites)
     : m_config(config)
     , m_dialect(dialect)
     , m_keys(keys)
     , m_log(log)
     , m_onLost(std::move(onLost))
+    , m_onWrites(std::move(onWrites))
 {
     for (int i = 0; i < std::max(1, threadCount); ++i)
         m_threads.emplace_back([this] { work(); });
@@ -133,11 +134,11 @@ void DbPool::work()
         }
         const std::vector<DbResult> results = runJobs(connection, jobs);
         if (jobs.front()->access == DbAccess::Write) {
-            bool firstRefusal = false;
+            std::optional<WriteEpisode> episode;
             {
                 std::lock_guard lock(m_mutex);
                 --m_writing;
-                firstRefusal = noteWriteOutcome(connection, results);
+                episode = noteWriteOutcome(connection, results);
             }
             // Writes held back by this one need one thread; this one goes on to the work that
             // follows its writes. A read-only database sends every thread to reopen its connection.
@@ -145,9 +146,11 @@ void DbPool::work()
                 m_wake.notify_all();
             else
                 m_wake.notify_one();
-            if (firstRefusal)
-                m_log.write(QStringLiteral("writes failed: the database can only be read; the connections are "
-                                           "opened again so that writes resume once it can be written"));
+            if (episode) {
+                m_log.write(episode->line);
+                if (m_onWrites)
+                    m_onWrites(episode->failing, episode->line);
+            }
         }
         for (size_t i = 0; i < jobs.size(); ++i)
             complete(*jobs[i], results[i]);
@@ -163,15 +166,31 @@ void DbPool::complete(Job &job, const DbResult &result) const
     }
 }
 
-bool DbPool::noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results)
+std::optional<DbPool::WriteEpisode> DbPool::noteWriteOutcome(const DbConnection &connection,
+                                                             const std::vector<DbResult> &results)
 {
-    if (!connection.foundReadOnly()) {
-        if (std::any_of(results.begin(), results.end(), [](const DbResult &r) { return r.ok; }))
-            m_readOnlyReported = false;
-        return false;
+    const auto failed = std::find_if(results.begin(), results.end(), [](const DbResult &r) { return !r.ok; });
+    if (connection.foundReadOnly()) {
+        ++m_reopenRound;
+        m_failedWrites += int(results.size());
+        if (std::exchange(m_readOnlyReported, true))
+            return std::nullopt;
+        return WriteEpisode{true, QStringLiteral("writes failed: the database can only be read; the connections are "
+                                                 "opened again so that writes resume once it can be written")};
     }
-    ++m_reopenRound;
-    return !std::exchange(m_readOnlyReported, true);
+    if (failed == results.end() || std::any_of(results.begin(), results.end(), [](const DbResult &r) { return r.ok; })) {
+        m_readOnlyReported = false;
+        const int before = std::exchange(m_failedWrites, 0);
+        if (before == 0)
+            return std::nullopt;
+        return WriteEpisode{false, QStringLiteral("writes work again after %1 failed").arg(before)};
+    }
+    // A whole batch failed without a read-only database: a full disk, a broken file. What did
+    // not go in is lost, so the first failure of an episode says why.
+    if (m_failedWrites++ > 0)
+        return std::nullopt;
+    return WriteEpisode{true, QStringLiteral("writes failed: ") + failed->error
+                                  + QStringLiteral(" (further failures are not logged until a write works again)")};
 }
 
 std::vector<DbResult> DbPool::runJobs(DbConnection &connection, const std::vector<std::unique_ptr<Job>> &jobs)

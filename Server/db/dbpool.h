@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,11 +30,14 @@ class DbPool
 {
 public:
     using LostHandler = std::function<void(const QString &error)>;
+    // Writes began to fail (failing, with what the log says) or work again; called from a
+    // database thread, once per change.
+    using WritesHandler = std::function<void(bool failing, const QString &line)>;
     using Completion = std::function<void(const DbResult &result)>;
 
     // Starts threadCount threads; connections open on their first operation.
     DbPool(const TServerConfig &config, const SqlDialect *dialect, KeyAllocator &keys, const DbLog &log,
-           int threadCount, LostHandler onLost);
+           int threadCount, LostHandler onLost, WritesHandler onWrites = {});
     // Runs the operations already handed over, then stops the threads.
     ~DbPool();
     DbPool(const DbPool &) = delete;
@@ -62,15 +66,20 @@ private:
     void complete(Job &job, const DbResult &result) const;
     // The connection cannot be opened: logged, onLost called, every job fails.
     std::vector<DbResult> lost(const QString &error, size_t jobCount);
-    // After a write: true when it is the first write refused since writes last worked.
-    // Under m_mutex.
-    bool noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results);
+    // After a write: what to report, once per episode of failing writes (a read-only database,
+    // a full disk) and once when writes work again. Under m_mutex.
+    struct WriteEpisode {
+        bool failing = false;
+        QString line;
+    };
+    std::optional<WriteEpisode> noteWriteOutcome(const DbConnection &connection, const std::vector<DbResult> &results);
 
     const TServerConfig &m_config;
     const SqlDialect *m_dialect;
     KeyAllocator &m_keys;
     const DbLog &m_log;
     LostHandler m_onLost;
+    WritesHandler m_onWrites;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -81,5 +90,6 @@ private:
     // before its next job, so that each opens it again and writes once the file can be written.
     unsigned m_reopenRound = 0;
     bool m_readOnlyReported = false;
+    int m_failedWrites = 0; // since writes last worked
     std::vector<std::thread> m_threads;
 };

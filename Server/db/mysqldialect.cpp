@@ -32,7 +32,8 @@ public:
         db.setDatabaseName(link->database);
         db.setUserName(link->user);
         db.setPassword(link->password);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+        // Affected rows count the rows matched, as on the other engines, not just those changed.
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;CLIENT_FOUND_ROWS"));
         return {};
     }
 

@@ -3,6 +3,7 @@
 #include "dbresult.h"
 #include "dbcontext.h"
 #include "dbtransaction.h"
+#include "fixedrights.h"
 #include "passwordupgrade.h"
 #include "sqldialect.h"
 
@@ -80,7 +81,7 @@ void schema::createIfEmpty(DbContext &db)
     transaction.commit();
 }
 
-void schema::upgrade(DbContext &db)
+void schema::upgrade(DbContext &db, int languageBase)
 {
     const SqlDialect &dialect = db.dialect();
     if (!db.tryExec(QStringLiteral("select Lang from tuser ")))
@@ -103,5 +104,10 @@ void schema::upgrade(DbContext &db)
         hashPlainPasswords(db);
     } catch (const DbError &) {
         // The database log has the statement; the next start tries again.
+    }
+    try {
+        fixedrights::addMissing(db, languageBase);
+    } catch (const DbError &) {
+        // As above.
     }
 }

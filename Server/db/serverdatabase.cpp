@@ -13,7 +13,8 @@ ServerDatabase::ServerDatabase(const TServerConfig &config, QObject *parent)
     , m_dialect(SqlDialect::forEngine(config.engine()))
     , m_main(std::make_unique<DbConnection>(m_config, m_dialect, m_log))
     , m_pool(std::make_unique<DbPool>(m_config, m_dialect, m_keys, m_log, m_config.DbThreads,
-                                      [this](const QString &error) { emit stopRequested(error); }))
+                                      [this](const QString &error) { emit stopRequested(error); },
+                                      [this](bool failing, const QString &line) { emit writesChanged(failing, line); }))
 {
 }
 
@@ -60,10 +61,10 @@ DbResult ServerDatabase::testMain()
     return runMain([](DbContext &) {});
 }
 
-DbResult ServerDatabase::prepareSchema()
+DbResult ServerDatabase::prepareSchema(int languageBase)
 {
-    return runMain([](DbContext &db) {
+    return runMain([languageBase](DbContext &db) {
         schema::createIfEmpty(db);
-        schema::upgrade(db);
+        schema::upgrade(db, languageBase);
     });
 }

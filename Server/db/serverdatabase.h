@@ -5,6 +5,7 @@
 #include "dbcontext.h"
 #include "keyallocator.h"
 #include "serverconfig.h"
+#include "texts.h"
 
 #include <QObject>
 
@@ -49,13 +50,16 @@ public:
     // Opens and closes the main connection (the connection test).
     DbResult testMain();
     // Creates the tables where the database holds none, then runs the upgrade (whose errors
-    // are ignored), on the main connection.
-    DbResult prepareSchema();
+    // are ignored), on the main connection; new fixed rows are named in that language.
+    DbResult prepareSchema(int languageBase = texts::systemLanguageBase());
 
 signals:
     // A working connection could not be opened: stop the server, not as the operator's
     // stop, so that the connection test brings it back. Emitted from a database thread.
     void stopRequested(const QString &error);
+    // Writes began to fail (a full disk, a read-only file) or work again, with the log's line.
+    // Emitted from a database thread.
+    void writesChanged(bool failing, const QString &line);
 
 private:
     TServerConfig m_config;

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <poll.h>
@@ -109,6 +110,8 @@ void FtpConnection::handleLine(const QByteArray &line)
         noteBadCommand(530, "Please log in with USER and PASS.");
         return;
     }
+    if (command->needsLogin && !sessionLasts())
+        return;
     // REST holds until the next transfer (clients set up the data connection in between);
     // RNFR holds only for the command right after it.
     static const QList<QByteArray> keepRestart{"REST", "PASV", "EPSV", "PORT", "EPRT", "TYPE"};
@@ -166,6 +169,8 @@ void FtpConnection::replyError(int error, const QByteArray &path)
 void FtpConnection::user(const QByteArray &argument)
 {
     m_loggedIn = false;
+    m_sessionUser.reset();
+    m_sessionPassword.clear();
     m_userGiven = true;
     m_userName = argument;
     reply(331, "Password required.");
@@ -189,6 +194,15 @@ void FtpConnection::pass(const QByteArray &argument)
         m_loggedIn = true;
         reply(230, "Logged in.");
         return;
+    }
+    if (m_config.access) {
+        if (const std::optional<int> userId = m_config.access->sessionUser(m_userName, argument)) {
+            m_sessionUser = userId;
+            m_sessionPassword = argument;
+            m_loggedIn = true;
+            reply(230, "Logged in.");
+            return;
+        }
     }
     noteFailedLogin();
     reply(530, "Login incorrect.");
@@ -241,6 +255,11 @@ void FtpConnection::pwd(const QByteArray &)
 
 void FtpConnection::cwd(const QByteArray &argument)
 {
+    // A user's files all lie in the top folder.
+    if (isUserSession() && m_store.ftpPath(argument) != "/") {
+        replyError(EACCES, argument);
+        return;
+    }
     if (const int error = m_store.changeDirectory(argument))
         replyError(error, argument);
     else

@@ -75,8 +75,20 @@ private:
     void allo(const QByteArray &argument);
     void xcrc(const QByteArray &argument);
 
+    // A user's session (not the server's own account) and the checks of its commands; each
+    // refusal is answered here.
+    bool isUserSession() const { return m_sessionUser.has_value(); }
+    bool sessionLasts();
+    std::optional<QByteArray> userFileName(const QByteArray &argument);
+    bool mayRead(const QByteArray &argument);
+    bool mayRemove(const QByteArray &argument);
+    bool mayUpload(const QByteArray &argument);
+    bool refuseToUser();
+
     void sendListing(const QByteArray &argument, bool namesOnly);
     void store(const QByteArray &argument, FtpStore::WriteMode mode);
+    // One log line a minute, however many uploads fail.
+    void noteWriteFailure(int error);
 
     const FtpConnectionConfig &m_config;
     int m_stopFd;
@@ -85,6 +97,10 @@ private:
     FtpDataChannel m_data;
     FtpStore m_store;
     QByteArray m_userName;
+    // Set while a user's session credentials are logged in; they are checked again before
+    // every command, so the session ends with the user's login.
+    std::optional<int> m_sessionUser;
+    QByteArray m_sessionPassword;
     bool m_userGiven = false;
     bool m_loggedIn = false;
     bool m_closing = false;

@@ -1,6 +1,8 @@
 // The file commands of FtpConnection: listings, transfers and changes to the store.
 #include "ftpconnection.h"
 
+#include <QDateTime>
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +34,13 @@ void FtpConnection::nlst(const QByteArray &argument)
 void FtpConnection::sendListing(const QByteArray &argument, bool namesOnly)
 {
     QByteArray text;
-    if (const int error = m_store.listing(argument, namesOnly, &text)) {
+    FtpStore::NameFilter shown;
+    if (isUserSession()) {
+        if (m_store.ftpPath(argument) != "/" && !userFileName(argument))
+            return;
+        shown = [this](const QByteArray &name) { return m_config.access->mayRead(*m_sessionUser, name); };
+    }
+    if (const int error = m_store.listing(argument, namesOnly, &text, shown)) {
         replyError(error, argument);
         return;
     }
@@ -41,6 +49,8 @@ void FtpConnection::sendListing(const QByteArray &argument, bool namesOnly)
 
 void FtpConnection::size(const QByteArray &argument)
 {
+    if (!mayRead(argument))
+        return;
     qint64 bytes = 0;
     if (const int error = m_store.fileSize(argument, &bytes))
         replyError(error, argument);
@@ -50,6 +60,8 @@ void FtpConnection::size(const QByteArray &argument)
 
 void FtpConnection::mdtm(const QByteArray &argument)
 {
+    if (!mayRead(argument))
+        return;
     QByteArray time;
     if (const int error = m_store.modificationTime(argument, &time))
         replyError(error, argument);
@@ -71,6 +83,8 @@ void FtpConnection::rest(const QByteArray &argument)
 
 void FtpConnection::retr(const QByteArray &argument)
 {
+    if (!mayRead(argument))
+        return;
     int error = 0;
     qint64 fileSize = 0;
     const UniqueFd file = m_store.openForReading(argument, &fileSize, &error);
@@ -102,6 +116,9 @@ void FtpConnection::store(const QByteArray &argument, FtpStore::WriteMode mode)
         reply(501, "A file name is needed.");
         return;
     }
+    if (!mayUpload(argument))
+        return;
+    m_store.removeStalePartials(m_config.limits.partialKeepMs);
     int error = 0;
     FtpStore::Upload upload = m_store.openForWriting(argument, mode, m_restartOffset, &error);
     if (!upload.file.valid()) {
@@ -110,6 +127,12 @@ void FtpConnection::store(const QByteArray &argument, FtpStore::WriteMode mode)
     }
     runTransfer([this, &upload](FtpTransfer &transfer) {
         const FtpTransfer::Result result = transfer.receiveFile(upload.file.get());
+        if (result == FtpTransfer::Result::FileFailed) {
+            // The bytes cannot be stored (a full disk): nothing to resume, and the part written
+            // would only keep the disk full.
+            noteWriteFailure(errno);
+            FtpStore::discard(upload);
+        }
         if (result != FtpTransfer::Result::Done)
             return result;
         if (const int failure = FtpStore::finish(upload)) {
@@ -121,8 +144,22 @@ void FtpConnection::store(const QByteArray &argument, FtpStore::WriteMode mode)
     });
 }
 
+void FtpConnection::noteWriteFailure(int error)
+{
+    int suppressed = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!m_config.writeFailureLog->allow(QByteArray(), now, &suppressed))
+        return;
+    QString line = QStringLiteral("cannot store an upload (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    if (suppressed > 0)
+        line += QStringLiteral(" (and %1 more not logged)").arg(suppressed);
+    log(line);
+}
+
 void FtpConnection::dele(const QByteArray &argument)
 {
+    if (!mayRemove(argument))
+        return;
     if (const int error = m_store.removeFile(argument))
         replyError(error, argument);
     else
@@ -131,6 +168,8 @@ void FtpConnection::dele(const QByteArray &argument)
 
 void FtpConnection::rnfr(const QByteArray &argument)
 {
+    if (!mayRemove(argument))
+        return;
     if (const int error = m_store.checkFile(argument)) {
         replyError(error, argument);
         return;
@@ -146,6 +185,8 @@ void FtpConnection::rnto(const QByteArray &argument)
         return;
     }
     const QByteArray from = *std::exchange(m_renameFrom, std::nullopt);
+    if (!mayUpload(argument))
+        return;
     if (const int error = m_store.rename(from, argument))
         replyError(error, argument);
     else
@@ -154,6 +195,8 @@ void FtpConnection::rnto(const QByteArray &argument)
 
 void FtpConnection::mkd(const QByteArray &argument)
 {
+    if (refuseToUser())
+        return;
     if (const int error = m_store.makeDirectory(argument))
         replyError(error, argument);
     else
@@ -162,6 +205,8 @@ void FtpConnection::mkd(const QByteArray &argument)
 
 void FtpConnection::rmd(const QByteArray &argument)
 {
+    if (refuseToUser())
+        return;
     if (const int error = m_store.removeDirectory(argument))
         replyError(error, argument);
     else
@@ -170,6 +215,8 @@ void FtpConnection::rmd(const QByteArray &argument)
 
 void FtpConnection::xcrc(const QByteArray &argument)
 {
+    if (!mayRead(argument))
+        return;
     quint32 crc = 0;
     if (m_store.crc32(argument, &crc) != 0) {
         reply(500, "file error");

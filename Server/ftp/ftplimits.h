@@ -15,4 +15,6 @@ struct FtpLimits {
     // Over-long, malformed or unknown command lines before the connection is closed.
     int maxBadCommands = 10;
     int maxFailedLogins = 3;
+    // An interrupted upload is kept this long for REST + STOR to continue it, then removed.
+    int partialKeepMs = 600000;
 };

@@ -43,7 +43,8 @@ bool TFTPServer::start(quint16 port, const QString &rootFolder, const QString &u
     const auto local = SocketAddress::local(m_listener.get());
     m_port = local ? local->port() : port;
     m_config = std::make_unique<FtpConnectionConfig>(FtpConnectionConfig{QFile::encodeName(rootFolder),
-                                                                         FtpAccount(userName, password), m_limits,
+                                                                         FtpAccount(userName, password), m_access,
+                                                                         m_limits,
                                                                          [this](const QString &text) { log(text); }});
     m_acceptor = std::thread([this] { acceptLoop(); });
     return true;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+class FtpAccess;
 struct FtpConnectionConfig;
 
 // The server's built-in FTP file store: one account, one folder, every connection on its own
@@ -33,6 +34,8 @@ public:
     void setLimits(const FtpLimits &limits) { m_limits = limits; }
     FtpLimits limits() const { return m_limits; }
     void setLogSink(LogSink sink) { m_logSink = std::move(sink); }
+    // Lets users in with the credentials of their login sessions, each to what they may see.
+    void setAccess(std::shared_ptr<FtpAccess> access) { m_access = std::move(access); }
 
     // Listens on every local address; port 0 picks a free one (see port()). False, with the
     // system's text in *error, when the port cannot be opened.
@@ -58,6 +61,7 @@ private:
 
     FtpLimits m_limits;
     LogSink m_logSink;
+    std::shared_ptr<FtpAccess> m_access;
     std::mutex m_logMutex;
     LogThrottle m_refusalLog{3, 60000};
     std::unique_ptr<FtpConnectionConfig> m_config;

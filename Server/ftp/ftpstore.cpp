@@ -114,7 +114,7 @@ int FtpStore::modificationTime(const QByteArray &argument, QByteArray *text) con
     return 0;
 }
 
-int FtpStore::listing(const QByteArray &argument, bool namesOnly, QByteArray *text) const
+int FtpStore::listing(const QByteArray &argument, bool namesOnly, QByteArray *text, const NameFilter &shown) const
 {
     const QByteArray path = ftpPath(argument);
     const QByteArray local = localPath(path);
@@ -126,13 +126,16 @@ int FtpStore::listing(const QByteArray &argument, bool namesOnly, QByteArray *te
         return path == "/" ? 0 : lastError();
     }
     if (S_ISDIR(info.st_mode))
-        return listDirectory(local, path == "/", namesOnly, text);
+        return listDirectory(local, path == "/", namesOnly, text, shown);
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    if (shown && !shown(name))
+        return ENOENT;
     *text = namesOnly ? name + "\r\n" : ftpListingLine(name, info, ::time(nullptr));
     return 0;
 }
 
-int FtpStore::listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text) const
+int FtpStore::listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text,
+                            const NameFilter &shown) const
 {
     DIR *directory = ::opendir(path.constData());
     if (directory == nullptr)
@@ -156,6 +159,8 @@ int FtpStore::listDirectory(const QByteArray &path, bool isRoot, bool namesOnly,
         if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
             continue;
         if (S_ISREG(info.st_mode) && isPartialUploadName(name))
+            continue;
+        if (shown && !dotEntry && !shown(name))
             continue;
         *text += namesOnly ? name + "\r\n" : ftpListingLine(name, info, now);
     }
@@ -218,8 +223,7 @@ FtpStore::Upload FtpStore::openForWriting(const QByteArray &argument, WriteMode 
         *error = EACCES;
         return {};
     }
-    const qsizetype slash = local.lastIndexOf('/');
-    const QByteArray partial = local.left(slash + 1) + '.' + local.mid(slash + 1) + ".partial";
+    const QByteArray partial = partialPathOf(local);
     struct stat target {};
     const bool targetExists = ::stat(local.constData(), &target) == 0;
     if (targetExists && !S_ISREG(target.st_mode)) {
@@ -246,6 +250,46 @@ int FtpStore::finish(Upload &upload)
     if (upload.partialPath.isEmpty())
         return 0;
     return ::rename(upload.partialPath.constData(), upload.targetPath.constData()) == 0 ? 0 : lastError();
+}
+
+QByteArray FtpStore::partialPathOf(const QByteArray &local)
+{
+    const qsizetype slash = local.lastIndexOf('/');
+    return local.left(slash + 1) + '.' + local.mid(slash + 1) + ".partial";
+}
+
+bool FtpStore::hasPartialUpload(const QByteArray &argument) const
+{
+    const QByteArray local = locate(argument);
+    struct stat info {};
+    return !local.isEmpty() && ::lstat(partialPathOf(local).constData(), &info) == 0;
+}
+
+void FtpStore::discard(Upload &upload)
+{
+    upload.file.reset();
+    if (!upload.partialPath.isEmpty())
+        ::unlink(upload.partialPath.constData());
+}
+
+void FtpStore::removeStalePartials(qint64 maxAgeMs) const
+{
+    const QByteArray folder = m_home.chopped(1);
+    DIR *directory = ::opendir(folder.constData());
+    if (directory == nullptr)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (!isPartialUploadName(name))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && qint64(now - info.st_mtime) * 1000 > maxAgeMs)
+            ::unlink(path.constData());
+    }
+    ::closedir(directory);
 }
 
 bool FtpStore::isPartialUploadName(const QByteArray &name)

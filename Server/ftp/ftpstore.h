@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 // The connection's view of the FILES folder: its current directory and every file operation.
@@ -34,10 +35,13 @@ public:
     // Normalised FTP path of a command argument, resolved against the current directory.
     QByteArray ftpPath(const QByteArray &argument) const;
 
-    int listing(const QByteArray &argument, bool namesOnly, QByteArray *text) const;
+    // Entries for which shown (when given) says false are left out.
+    using NameFilter = std::function<bool(const QByteArray &name)>;
+    int listing(const QByteArray &argument, bool namesOnly, QByteArray *text, const NameFilter &shown = {}) const;
     int fileSize(const QByteArray &argument, qint64 *size) const;
     int modificationTime(const QByteArray &argument, QByteArray *text) const;
     int checkFile(const QByteArray &argument) const;
+    bool hasPartialUpload(const QByteArray &argument) const;
     int crc32(const QByteArray &argument, quint32 *crc) const;
 
     UniqueFd openForReading(const QByteArray &argument, qint64 *size, int *error) const;
@@ -47,6 +51,11 @@ public:
     Upload openForWriting(const QByteArray &argument, WriteMode mode, qint64 offset, int *error) const;
     // Gives a completed upload its name; 0 or an errno value.
     static int finish(Upload &upload);
+    // Drops an upload that cannot be completed: its partial file goes (a file appended to in
+    // place stays as it is).
+    static void discard(Upload &upload);
+    // Removes the partial files of the top folder left alone for longer than maxAgeMs.
+    void removeStalePartials(qint64 maxAgeMs) const;
     static bool isPartialUploadName(const QByteArray &name);
 
     int removeFile(const QByteArray &argument) const;
@@ -60,7 +69,9 @@ private:
     QByteArray locate(const QByteArray &argument) const { return localPath(ftpPath(argument)); }
     int statFile(const QByteArray &argument, struct stat *info) const;
     static UniqueFd openFileForWriting(const QByteArray &local, WriteMode mode, qint64 offset, int *error);
-    int listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text) const;
+    int listDirectory(const QByteArray &path, bool isRoot, bool namesOnly, QByteArray *text,
+                      const NameFilter &shown) const;
+    static QByteArray partialPathOf(const QByteArray &local);
 
     QByteArray m_home;
     // Directory form with a trailing "/", as the directory resolution expects.

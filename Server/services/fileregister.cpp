@@ -53,14 +53,15 @@ QList<TCBFile> FileRegister::visibleTo(int userId, int branchId)
 {
     const SqlDialect &dialect = m_db.dialect();
     const QString statement = QStringLiteral("SELECT ") + kColumns
-        + QStringLiteral(" FROM TFiles WHERE (Roles=3 or (Roles=2 and ")
+        + QStringLiteral(" FROM TFiles WHERE (FromID=? or Roles=3 or (Roles=2 and ")
         + dialect.containsCondition(QStringLiteral("DeptIDs"), QStringLiteral("?"))
         + QStringLiteral(") or (Roles=1 and ")
         + dialect.containsCondition(QStringLiteral("UserIDs"), QStringLiteral("?"))
         + QStringLiteral(")) order by TheDate desc,ID desc");
     QSqlQuery row =
         m_db.exec(statement,
-                  {dialect.containsPattern(idlist::marker(branchId)), dialect.containsPattern(idlist::marker(userId))});
+                  {userId, dialect.containsPattern(idlist::marker(branchId)),
+                   dialect.containsPattern(idlist::marker(userId))});
     QList<TCBFile> files;
     while (row.next())
         files.append(fileFrom(dialect, row));

@@ -16,7 +16,8 @@ class FileRegister
 public:
     explicit FileRegister(DbContext &db);
 
-    // Entries shared with everybody, with the user's department or with the user, newest first.
+    // Entries the user shared and those shared with everybody, with the user's department or
+    // with the user, each once, newest first.
     QList<TCBFile> visibleTo(int userId, int branchId);
 
     // A new entry (ID 0) gets a fresh key and theDate; a replacement keeps its ID and TheDate.

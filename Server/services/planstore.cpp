@@ -27,12 +27,14 @@ const QString kRead =
 
 const QString kParties = QStringLiteral("select ToID,FromID from tplan where id=:vID");
 
+// Each party writes only the fields it may change, and nobody changes a plan that is done.
 const QString kUpdateByAssignee =
     QStringLiteral("update tplan set Title=:VTitle,DoText=:VDoText,filename=:Vfilename,truefilename=:Vtruefilename,"
-                   "Status=:vStatus where id=:vID");
+                   "Status=:vStatus where id=:vID and Status<>2");
 
-const QString kUpdateByPublisher = QStringLiteral(
-    "update tplan set ReText=:VReText,Content=:VContent,ReLength=:VReLength,Status=:VStatus where id=:vID");
+const QString kUpdateByPublisher =
+    QStringLiteral("update tplan set Title=:VTitle,ReText=:VReText,Content=:VContent,ReLength=:VReLength,"
+                   "Status=:VStatus where id=:vID and Status<>2");
 
 const QString kDelete = QStringLiteral("delete from TPlan where id=:vID");
 
@@ -114,20 +116,26 @@ std::optional<PlanParties> PlanStore::parties(int id)
     return PlanParties{row.value(0).toInt(), row.value(1).toInt()};
 }
 
-void PlanStore::updateByAssignee(const TCBPlanAll &plan)
+bool PlanStore::updateByAssignee(const TCBPlanAll &plan)
 {
     const TCBPlan &head = plan.CBPlan;
-    m_db.exec(kUpdateByAssignee,
-              {rowvalues::text(head.Title), rowvalues::text(plan.DoText), rowvalues::text(plan.FileName),
-               rowvalues::text(plan.TrueFileName), head.Status, head.id});
+    return m_db
+               .exec(kUpdateByAssignee,
+                     {rowvalues::text(head.Title), rowvalues::text(plan.DoText), rowvalues::text(plan.FileName),
+                      rowvalues::text(plan.TrueFileName), head.Status, head.id})
+               .numRowsAffected()
+        > 0;
 }
 
-void PlanStore::updateByPublisher(const TCBPlanAll &plan)
+bool PlanStore::updateByPublisher(const TCBPlanAll &plan)
 {
     const TCBPlan &head = plan.CBPlan;
-    m_db.exec(kUpdateByPublisher,
-              {rowvalues::text(plan.ReText), rowvalues::longText(plan.Content, plan.Length), plan.ReLength, head.Status,
-               head.id});
+    return m_db
+               .exec(kUpdateByPublisher,
+                     {rowvalues::text(head.Title), rowvalues::text(plan.ReText),
+                      rowvalues::longText(plan.Content, plan.Length), plan.ReLength, head.Status, head.id})
+               .numRowsAffected()
+        > 0;
 }
 
 void PlanStore::remove(int id)

@@ -32,10 +32,12 @@ public:
     bool read(int id, TCBPlanAll &plan);
     std::optional<PlanParties> parties(int id);
 
-    // The assignee's progress: title, feedback, attachment and status.
-    void updateByAssignee(const TCBPlanAll &plan);
-    // The publisher's comment: comment, full content, comment length and status.
-    void updateByPublisher(const TCBPlanAll &plan);
+    // The assignee's progress: title, feedback, attachment and status. False, and nothing
+    // changed, when the plan is done (or gone).
+    bool updateByAssignee(const TCBPlanAll &plan);
+    // The publisher's comment: title, comment, full content, comment length and status; false
+    // as above.
+    bool updateByPublisher(const TCBPlanAll &plan);
     void remove(int id);
 
     // The user's plans of a month as headlines, highest status first.

@@ -362,7 +362,14 @@ void ClientCore::dispatch(const Message &message)
         break;
     case skSendPlan: emit planReceived(message.as<TCBPlan>()); break;
     case skDelPlan: emit planDeleted(message.as<TCBPlan>()); break;
-    case skPlanInfo: emit planInfoReceived(message.as<TCBPlanAll>()); break;
+    case skPlanInfo: {
+        const TCBPlanAll plan = message.as<TCBPlanAll>();
+        if (m_planReloads.remove(plan.CBPlan.id))
+            emit planReloaded(plan);
+        else
+            emit planInfoReceived(plan);
+        break;
+    }
     case skCalendarToken: emit calendarTokenReceived(message.as<TCBCalendarToken>()); break;
     case skBoardMSG: m_store->ProcessCBBoardMSG(message.as<TCBBoardSub>()); break;
     case skBoardInfo: emit boardInfoReceived(message.as<TCBBoardMSG>()); break;
@@ -431,6 +438,14 @@ bool ClientCore::sendPlanInfo(int planId)
     TCBPlan record{};
     record.id = planId;
     return sendFrame(frame(skPlanInfo, record));
+}
+
+bool ClientCore::reloadPlan(int planId)
+{
+    if (!sendPlanInfo(planId))
+        return false;
+    m_planReloads.insert(planId);
+    return true;
 }
 
 bool ClientCore::sendUpdateAllPlan(int year, int month)

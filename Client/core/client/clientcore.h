@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -98,6 +99,8 @@ public:
     bool sendRePlan(const TCBPlanAll &plan); // skRePlan
     bool sendDelPlan(const TCBPlan &plan); // skDelPlan
     bool sendPlanInfo(int planId); // skPlanInfo, only id filled
+    // skPlanInfo for an open editor: the answer comes as planReloaded, not as a new window.
+    bool reloadPlan(int planId);
     bool sendUpdateAllPlan(int year, int month); // skUPdateAllPlan for Me
     bool sendQuery(const TCBQuery &query); // skSendQuery, ID = Me
     bool sendQueryCon(const TCBQueryCon &query); // skQueryCon
@@ -143,6 +146,7 @@ signals:
     void planReceived(const TCBPlan &plan); // skSendPlan headline
     void planDeleted(const TCBPlan &plan); // skDelPlan
     void planInfoReceived(const TCBPlanAll &plan); // skPlanInfo: open the plan editor
+    void planReloaded(const TCBPlanAll &plan); // skPlanInfo asked by reloadPlan()
     void calendarTokenReceived(const TCBCalendarToken &answer); // skCalendarToken
 
     // Announcements
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<ServerSearch> m_search;
     PresenceDisplay m_presence;
     QString m_pendingDelete; // stored file to delete once the file store is logged in
+    QSet<int> m_planReloads; // plans asked for by open editors
     bool m_calendarFeed = false;
     QString m_serverHost;
 };

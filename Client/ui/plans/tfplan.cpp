@@ -4,14 +4,13 @@
 #include "attachmentrow.h"
 #include "clientcore.h"
 #include "messagebox.h"
+#include "planreload.h"
 #include "sendqueue.h"
 #include "textlimits.h"
 #include "tseluserform.h"
-#include "wiredate.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,6 +73,13 @@ TFPlan::TFPlan(ClientCore &core, const TCBPlanAll &plan, const QDate &boardDay, 
     connect(m_attachment, &AttachmentRow::attached, this, &TFPlan::showAttachmentAsLink);
     connect(m_queue, &messages::SendQueue::finished, this, &QDialog::accept);
     connect(m_queue, &messages::SendQueue::failed, this, &TFPlan::sendFailed);
+    if (!isNew(m_plan)) {
+        connect(&m_core, &ClientCore::messageReceived, this, [this](const TCBMsg &message) {
+            if (isNoticeFor(message, m_plan.CBPlan.id))
+                m_core.reloadPlan(m_plan.CBPlan.id);
+        });
+        connect(&m_core, &ClientCore::planReloaded, this, &TFPlan::reload);
+    }
     setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
@@ -141,25 +147,51 @@ void TFPlan::FormShow(const QDate &boardDay)
         m_status->addItem(m_core.text(n));
     for (int n : {95, 96, 97, 98})
         m_priority->addItem(m_core.text(n));
-    m_status->setCurrentIndex(p.Status);
-    m_priority->setCurrentIndex(p.priority);
     if (isNew(m_plan)) {
+        m_status->setCurrentIndex(p.Status);
+        m_priority->setCurrentIndex(p.priority);
         m_beginDate->setDate(boardDay.isValid() ? boardDay : QDate::currentDate());
         m_tTime->setTime(QTime::currentTime());
     } else {
-        const QDateTime when = fromWireDate(p.BeginDate);
-        m_beginDate->setDate(when.date());
-        m_tTime->setTime(when.time());
         m_toObj->setText(p.ToName.wholeText());
         m_fromName->setText(p.FromName.wholeText());
-        m_title->setText(p.Title.wholeText());
-        m_content->setPlainText(longText(m_plan.Content, m_plan.Length));
-        m_doText->setPlainText(m_plan.DoText.wholeText());
-        m_reText->setPlainText(m_plan.ReText.wholeText());
-        m_attachment->setAttachment(m_plan.TrueFileName.wholeText(), m_plan.FileName.wholeText());
-        if (!m_attachment->fileName().isEmpty())
-            showAttachmentAsLink();
+        showDraft(draftOf(m_plan));
+        m_shown = draft();
     }
+    applyRights();
+}
+
+void TFPlan::showDraft(const PlanDraft &d)
+{
+    m_status->setCurrentIndex(d.status);
+    m_priority->setCurrentIndex(d.priority);
+    m_beginDate->setDate(d.day);
+    m_tTime->setTime(d.time);
+    m_title->setText(d.title);
+    m_content->setPlainText(d.content);
+    m_doText->setPlainText(d.doText);
+    m_reText->setPlainText(d.reText);
+    m_attachment->setAttachment(d.trueFileName, d.fileName);
+    if (!m_attachment->fileName().isEmpty())
+        showAttachmentAsLink();
+}
+
+void TFPlan::reload(const TCBPlanAll &fresh)
+{
+    // What goes out while the queue runs was filled already; a gone plan keeps the old copy.
+    if (fresh.CBPlan.id != m_plan.CBPlan.id || isGone(fresh) || m_queue->isRunning())
+        return;
+    const PlanDraft edited = draft();
+    m_plan = fresh;
+    showDraft(draftOf(fresh));
+    const PlanDraft freshShown = draft();
+    showDraft(mergeDraft(m_shown, edited, freshShown));
+    m_shown = freshShown;
+    applyRights();
+}
+
+void TFPlan::applyRights()
+{
     const Employee *me = m_core.Me();
     m_rights = plans::FormShow(m_plan, me ? me->ID : 0);
     m_bselect->setEnabled(m_rights.chooseRecipients);

@@ -37,6 +37,8 @@ public:
     void BitBtn1Click(); // OK
     void bsSkinSpeedButton4Click(); // Delete
     void Label8DblClick(); // download the attachment
+    // The fresh copy of the plan, with what the user changed kept.
+    void reload(const TCBPlanAll &fresh);
 
     const TCBPlanAll &plan() const { return m_plan; }
     const plans::PlanRights &rights() const { return m_rights; }
@@ -64,6 +66,8 @@ protected:
 private:
     void buildLayout();
     void FormShow(const QDate &boardDay);
+    void showDraft(const plans::PlanDraft &draft);
+    void applyRights();
     plans::PlanDraft draft() const;
     bool transferRunning();
     // A name that a double-click downloads looks like a link.
@@ -74,6 +78,7 @@ private:
     ClientCore &m_core;
     TCBPlanAll m_plan;
     plans::PlanRights m_rights;
+    plans::PlanDraft m_shown; // the controls as they showed the plan last received
     QVector<int> m_chosenIds;
     QStringList m_chosenNames;
     QVector<TCBPlanAll> m_records; // what the queue is sending

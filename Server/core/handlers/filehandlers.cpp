@@ -5,6 +5,7 @@
 #include "numberedlist.h"
 #include "servercontext.h"
 #include "servicesupport.h"
+#include "storeaccess.h"
 #include "session.h"
 
 #include <QDateTime>
@@ -94,9 +95,12 @@ void FileHandlers::delFile(Session &session, const TCBFile &request) const
         services::logRefusal(session, skDelFile, QStringLiteral("not the sharer of file entry %1").arg(request.ID));
         return;
     }
-    // The client removes the stored file by these names, which its request leaves empty.
+    // The server removes the stored file itself: with the entry gone, nothing tells the store
+    // any longer who owns it. The client still asks for it by these names, which its request
+    // leaves empty.
     TCBFile echo = request;
     if (stored) {
+        m_context.storeAccess()->removeIfUnnamed(stored->CreateFileName.text());
         echo.CreateFileName = stored->CreateFileName;
         echo.TrueFileName = stored->TrueFileName;
     }

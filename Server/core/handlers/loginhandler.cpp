@@ -6,6 +6,7 @@
 #include "servercontext.h"
 #include "session.h"
 #include "sessiondispatcher.h"
+#include "storeaccess.h"
 
 #include "loginguard.h"
 #include "passwords.h"
@@ -177,15 +178,25 @@ void LoginHandler::rehash(Session &session, int userId, const QString &password)
 
 void LoginHandler::sendAccepted(Session &session) const
 {
-    const TServerConfig &config = session.context().config();
+    ServerContext &context = session.context();
+    const TServerConfig &config = context.config();
     TCBLoginResult result{};
     result.Reserved = 1;
     result.IsLogin = 1;
     result.URL.set(config.UrlName);
     result.ServerFtp = config.ServerFtp ? 1 : 0;
     result.ClientFtp = config.ClientFtp ? 1 : 0;
-    result.UserName.set(config.Username);
-    result.Password.set(config.Password);
+    if (!config.ServerFtp && !config.FtpIP.isEmpty()) {
+        // Clients go to another host's FTP server, which knows only the account configured for it.
+        result.UserName.set(config.Username);
+        result.Password.set(config.Password);
+    } else {
+        // The built-in store's own account stays the server's; each login gets its own.
+        const StoreAccess::Credentials store =
+            context.storeAccess()->openSession(session.actingUserId(), session.connection());
+        result.UserName.setBytes(store.userName);
+        result.Password.setBytes(store.password);
+    }
     result.fptPort = config.FtpPort;
     result.ftpIP.set(config.FtpIP);
     result.CalendarFeed = config.calendar.Port > 0 ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "msgstore.h"
 #include "servercontext.h"
 #include "servicesupport.h"
+#include "storeaccess.h"
 
 #include <memory>
 
@@ -37,6 +38,8 @@ void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const
         return;
     ListSender sender(std::move(connection), m_context.listPauseMs());
     for (const TCBMsg &message : messages) {
+        // The stored row goes once it is read; the attachment stays the recipient's to fetch.
+        m_context.storeAccess()->grantRead(message.FileName.bytes(), userId);
         if (!sender.add(frame(skMsg, message)))
             return;
     }

@@ -114,6 +114,7 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
         return;
     const int id = plan.CBPlan.id;
     bool allowed = false;
+    bool done = false;
     TCBPlanAll stored{};
     services::writeDatabase(m_context, [&](DbContext &db) {
         PlanStore store(db);
@@ -121,7 +122,9 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
         allowed = parties && parties->toId == me->ID;
         if (!allowed)
             return;
-        store.updateByAssignee(plan);
+        done = !store.updateByAssignee(plan);
+        if (done)
+            return;
         stored = plan;
         store.read(id, stored);
         const TCBPlan &head = stored.CBPlan;
@@ -130,6 +133,10 @@ void PlanHandlers::updatePlan(Session &session, TCBPlanAll plan) const
     });
     if (!allowed) {
         services::logRefusal(session, skUpdatePlan, QStringLiteral("not the assignee of plan %1").arg(id));
+        return;
+    }
+    if (done) {
+        services::logRefusal(session, skUpdatePlan, QStringLiteral("plan %1 is done").arg(id));
         return;
     }
     const TCBPlan headline = headlineOf(stored);
@@ -157,13 +164,16 @@ void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
     const int id = plan.CBPlan.id;
     std::optional<PlanParties> parties;
     std::optional<Employee> assignee;
+    bool done = false;
     services::writeDatabase(m_context, [&](DbContext &db) {
         assignee.reset();
         PlanStore store(db);
         parties = store.parties(id);
         if (!parties || parties->fromId != me)
             return;
-        store.updateByPublisher(plan);
+        done = !store.updateByPublisher(plan);
+        if (done)
+            return;
         const std::optional<Employee> target = m_context.users().byId(parties->toId);
         if (!target || m_context.users().connectionOf(target->ID) == session.connection())
             return;
@@ -172,6 +182,10 @@ void PlanHandlers::rePlan(Session &session, const TCBPlanAll &plan) const
     });
     if (!parties || parties->fromId != me) {
         services::logRefusal(session, skRePlan, QStringLiteral("not the publisher of plan %1").arg(id));
+        return;
+    }
+    if (done) {
+        services::logRefusal(session, skRePlan, QStringLiteral("plan %1 is done").arg(id));
         return;
     }
     if (assignee && services::isOnline(*assignee))

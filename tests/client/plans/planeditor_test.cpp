@@ -1,4 +1,5 @@
 #include "planeditor.h"
+#include "planreload.h"
 
 #include "gbk.h"
 #include "wiredate.h"
@@ -191,4 +192,42 @@ TEST(PlanEditorRecord, TypingStartsAPlanStillToDo)
     EXPECT_EQ(statusAfterKey(ToDo), InProgress);
     EXPECT_EQ(statusAfterKey(InProgress), InProgress);
     EXPECT_EQ(statusAfterKey(Done), Done);
+}
+
+TEST(PlanReload, TheUsersEditsGoOntoTheFreshCopy)
+{
+    TCBPlanAll before = existing(kPublisher, kAssignee);
+    before.CBPlan.Title.set(QStringLiteral("周报"));
+    before.DoText.set(QStringLiteral("开始"));
+    TCBPlanAll fresh = before;
+    fresh.CBPlan.Status = Done;
+    fresh.DoText.set(QStringLiteral("做完了"));
+    fresh.FileName.set(QStringLiteral("20261213100000000p"));
+    fresh.TrueFileName.set(QStringLiteral("report.doc"));
+
+    const PlanDraft shown = draftOf(before);
+    PlanDraft edited = shown;
+    edited.reText = QStringLiteral("先别急");
+    edited.title = QStringLiteral("周报（改）");
+    const PlanDraft merged = mergeDraft(shown, edited, draftOf(fresh));
+    EXPECT_EQ(merged.status, Done);
+    EXPECT_EQ(merged.doText, QStringLiteral("做完了"));
+    EXPECT_EQ(merged.fileName, QStringLiteral("20261213100000000p"));
+    EXPECT_EQ(merged.trueFileName, QStringLiteral("report.doc"));
+    EXPECT_EQ(merged.reText, QStringLiteral("先别急"));
+    EXPECT_EQ(merged.title, QStringLiteral("周报（改）"));
+
+    // A field both changed keeps the user's value.
+    edited.status = InProgress;
+    EXPECT_EQ(mergeDraft(shown, edited, draftOf(fresh)).status, InProgress);
+}
+
+TEST(PlanReload, OnlyANoticeAboutThePlanCounts)
+{
+    TCBMsg notice{};
+    notice.Planid = 42;
+    EXPECT_TRUE(isNoticeFor(notice, 42));
+    EXPECT_FALSE(isNoticeFor(notice, 43));
+    notice.Planid = 0;
+    EXPECT_FALSE(isNoticeFor(notice, 0));
 }

@@ -108,6 +108,36 @@ TEST_F(PlanEditorWindow, ProgressAndCommentReachTheOtherParty)
     EXPECT_EQ(planInfo(Ann, id).ReText.text(), QStringLiteral("很好"));
 }
 
+TEST_F(PlanEditorWindow, AnOpenEditorTakesTheOtherPartysChangeAndKeepsItsOwn)
+{
+    const int id = planForAnn(QStringLiteral("周报"));
+    ASSERT_GT(id, 0);
+    const TCBPlanAll openedBefore = planInfo(Boss, id);
+    TFPlan bossWindow(clients[Boss].core(), openedBefore, {});
+    bossWindow.reText()->setPlainText(QStringLiteral("先别急")); // typed, not sent yet
+
+    TFPlan annWindow(clients[Ann].core(), planInfo(Ann, id), {});
+    annWindow.doText()->setPlainText(QStringLiteral("做完了"));
+    annWindow.status()->setCurrentIndex(plans::Done);
+    annWindow.BitBtn1Click();
+    ASSERT_TRUE(closedWith(annWindow));
+
+    ASSERT_TRUE(processEventsUntil([&] { return bossWindow.plan().CBPlan.Status == plans::Done; }))
+        << "the progress notice reloads the open editor";
+    EXPECT_EQ(bossWindow.status()->currentIndex(), plans::Done);
+    EXPECT_EQ(bossWindow.doText()->toPlainText(), QStringLiteral("做完了"));
+    EXPECT_EQ(bossWindow.reText()->toPlainText(), QStringLiteral("先别急"));
+    EXPECT_TRUE(bossWindow.okButton()->isHidden());
+
+    // A comment from the copy opened before does not set the plan back.
+    TCBPlanAll stale = openedBefore;
+    stale.ReText.set(QStringLiteral("先别急"));
+    ASSERT_TRUE(clients[Boss]->sendRePlan(stale));
+    const TCBPlanAll now = planInfo(Ann, id);
+    EXPECT_EQ(now.CBPlan.Status, plans::Done);
+    EXPECT_EQ(now.DoText.text(), QStringLiteral("做完了"));
+}
+
 TEST_F(PlanEditorWindow, APublisherDeletesWithoutAQuestion)
 {
     const int id = planForAnn(QStringLiteral("作废"));

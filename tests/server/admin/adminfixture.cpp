@@ -22,6 +22,9 @@ void seed(DbContext &db)
     insert("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)", {1, QStringLiteral("经理")});
     insert("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)", {2, QStringLiteral("职员")});
     insert("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)", {3, QStringLiteral("空闲")});
+    // The organisation's own levels 1 and 2 and message right 1 (the start adds the fixed rows still missing).
+    insert("DELETE FROM TLevel", {});
+    insert("DELETE FROM TSend", {});
     insert("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)", {1, QStringLiteral("普通")});
     insert("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)", {2, QStringLiteral("高级")});
     insert("INSERT INTO TSend (SendID,SendName) VALUES (?,?)", {1, QStringLiteral("全部")});

@@ -127,7 +127,7 @@ TEST_F(CommandLine, AdministersAFolderWithoutAServer)
         {{"dept", "add", "Works"}, {}, 1, {}, english(adminText::DepartmentExists) + '\n'},
         {{"dept", "move", "1", "2"}, {}, 1, {}, english(adminText::MoveUnderOwnBranch) + '\n'},
         {{"job", "add", "Clerk"}, {}, 0, "1\n", {}},
-        {{"level", "add", "All"}, {}, 0, "1\n", {}},
+        {{"level", "add", "Own plans"}, {}, 0, "4\n", {}},
         {{"user", "add", "ann", "Ann", "--dept", "2", "--job", "1", "--board", "1"}, "first pw\n", 0, "1\n", {}},
         {{"user", "add", "ann", "Ann", "--dept", "2"},
          "x\n",
@@ -141,6 +141,20 @@ TEST_F(CommandLine, AdministersAFolderWithoutAServer)
         {{"--json", "job", "list"}, {}, 0, "[{\"id\":1,\"name\":\"Clerk\"}]\n", {}},
         {{"dept", "rename", "2", "Works"}, {}, 1, {}, "Works" + english(adminText::AlreadyExists) + '\n'},
         {{"user", "delete", "7"}, {}, 1, {}, english(adminText::NoSuchAccount) + "7\n"},
+        // A fresh organisation can be given every message right.
+        {{"user", "add", "bob", "Bob", "--dept", "2", "--send", "3"}, "pw\n", 0, "2\n", {}},
+        {{"user", "edit", "2", "--send", "0"}, {}, 0, {}, {}},
+        {{"send", "list"}, {}, 0, "0\tNo messages\n1\tOwn department\n2\tDepartment and below\n3\tEverybody\n", {}},
+        // Nothing is cut, nothing invisible gets in, and an id beyond the column is named.
+        {{"dept", "add", QString(61, u'x')}, {}, 1, {}, english(adminText::TooLong).arg(english(adminText::Name)).arg(60) + '\n'},
+        {{"job", "add", "Tab\there"}, {}, 1, {}, english(adminText::ControlCharacters).arg(english(adminText::Name)) + '\n'},
+        {{"user", "add", "carl", "Carl\nSmith", "--dept", "2"}, "pw\n", 1, {},
+         english(adminText::ControlCharacters).arg(english(adminText::Name)) + '\n'},
+        {{"user", "add", QString(21, u'c'), "Carl", "--dept", "2"}, "pw\n", 1, {},
+         english(adminText::TooLong).arg(english(adminText::LoginName)).arg(20) + '\n'},
+        {{"user", "add", "carl", QString(40, QChar(0x4E2D)), "--dept", "2"}, "pw\n", 0, "3\n", {}},
+        {{"user", "delete", "99999999999"}, {}, 1, {}, english(adminText::NoSuchId) + "99999999999\n"},
+        {{"user", "add", "dora", "Dora", "--dept", "4294967298"}, "pw\n", 1, {}, english(adminText::NoSuchId) + "4294967298\n"},
     };
     for (const auto &step : steps) {
         const Outcome run = admin(step.arguments, step.input);
@@ -162,7 +176,8 @@ TEST_F(CommandLine, AdministersAFolderWithoutAServer)
     EXPECT_EQ(help.exitCode, 0);
     for (const char *command :
          {"dept  list", "dept  add", "dept  rename", "dept  move", "dept  delete", "user  list", "user  add",
-          "user  edit", "user  move", "user  delete", "user  password", "admin job", "admin level"})
+          "user  edit", "user  move", "user  delete", "user  password", "admin job", "admin level", "send  list",
+          "--send 0 sends no messages", "2 also every department below it, 3 everybody"})
         EXPECT_TRUE(help.out.contains(QLatin1String(command))) << command;
 }
 

@@ -27,8 +27,9 @@ void seed(DbContext &db)
     insert("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (?,?,?,?,0)",
            {7, 1, QStringLiteral("开发"), 2});
     insert("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)", {3, QStringLiteral("经理")});
-    insert("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)", {2, QStringLiteral("")});
-    insert("INSERT INTO TSend (SendID,SendName) VALUES (?,?)", {1, QStringLiteral("全部")});
+    // The fixed rows under the site's own names, which must replace the target's.
+    insert("UPDATE TLevel SET LevelName = ? WHERE LevelID = ?", {QStringLiteral(""), 2});
+    insert("UPDATE TSend SET SendName = ? WHERE SendID = ?", {QStringLiteral("全部"), 1});
     for (int id : {1, 2, 5}) {
         insert(
             "INSERT INTO TUser (UserID,DeptID,UserName,UserCode,Psw,JobID,LevelID,SendID,BoardID,IsDel,ThePosition,Lang) "
@@ -45,8 +46,8 @@ void seed(DbContext &db)
         insert("INSERT INTO TLog (UserID) VALUES (?)", {id});
     }
     insert("DELETE FROM TMsg WHERE toObj = ?", {2});
-    insert("INSERT INTO TCalendarToken (UserID,TokenHash,Created) VALUES (1,?,'2026-03-09 08:30:15')",
-           {QString(64, u'a')});
+    insert("INSERT INTO TCalendarToken (UserID,TokenHash,Created) VALUES (?,?,'2026-03-09 08:30:15')",
+           {1, QString(64, u'a')});
     insert(
         "INSERT INTO TFiles (ID,FromID,FromName,TheDate,trueFileName,CreateFileName,FileSize) VALUES (4,1,'u1','2026-03-09 08:30:15',?,'f4.bin',123)",
         {QStringLiteral("报告.xlsx")});
@@ -113,7 +114,7 @@ TEST_P(DatabaseMigration, CopiesEveryTableRowForRowAndRefusesATargetThatHoldsDat
     QStringList tables;
     ASSERT_TRUE(from.runMain([&](DbContext &db) { tables = databasemigration::tablesOf(db); }));
     EXPECT_EQ(outcome.tables, tables.size());
-    EXPECT_EQ(outcome.rows, 21); // the rows seed() leaves
+    EXPECT_EQ(outcome.rows, 26); // the rows seed() leaves and the seven fixed rights rows
     const auto before = contents(from, tables);
     const auto after = contents(to, tables);
     for (const QString &table : tables) {
@@ -135,6 +136,19 @@ TEST_P(DatabaseMigration, CopiesEveryTableRowForRowAndRefusesATargetThatHoldsDat
         databasemigration::migrate(source->config(), target->config(), texts::English);
     EXPECT_EQ(again.result.status, AdminResult::Status::Refused);
     EXPECT_EQ(again.result.message, texts::text(texts::English, siteText::TargetNotEmpty));
+}
+
+TEST_P(DatabaseMigration, RefusesATargetWhoseRightsTablesHoldTheSitesOwnRows)
+{
+    ServerDatabase to(target->config());
+    ASSERT_TRUE(to.prepareSchema());
+    ASSERT_TRUE(to.runMain([](DbContext &db) {
+        db.exec(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)"), {4, QStringLiteral("x")});
+    }));
+    const databasemigration::Outcome outcome =
+        databasemigration::migrate(source->config(), target->config(), texts::English);
+    EXPECT_EQ(outcome.result.status, AdminResult::Status::Refused);
+    EXPECT_EQ(outcome.result.message, texts::text(texts::English, siteText::TargetNotEmpty));
 }
 
 std::string targetName(const ::testing::TestParamInfo<TestEngine> &info)

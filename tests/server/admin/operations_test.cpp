@@ -119,6 +119,15 @@ TEST_P(AdminOperations, RefusalsChangeNothingAndSayWhy)
         {"level name taken", [](auto &a) { return a.levels.add(QStringLiteral("高级")); },
          text(adminText::Levels) + "：高级 " + text(adminText::AlreadyExists)},
         {"delete missing level", [](auto &a) { return a.levels.remove(9); }, text(adminText::NoSuchLevel) + "9"},
+        // Nothing is cut to fit and nothing invisible gets in.
+        {"department name over 60 characters", [](auto &a) { return a.departments.add(QString(61, QChar(0x90E8)), 1); },
+         text(adminText::TooLong).arg(text(adminText::Name)).arg(60)},
+        {"login code over 20 characters", [](auto &a) { return a.users.add(newUser(QString(21, u'c'), 1), {}); },
+         text(adminText::TooLong).arg(text(adminText::LoginName)).arg(20)},
+        {"tab in a job name", [](auto &a) { return a.jobs.add(QStringLiteral("经\t理")); },
+         text(adminText::ControlCharacters).arg(text(adminText::Name))},
+        {"line break in a department name", [](auto &a) { return a.departments.rename(2, QStringLiteral("开\n发")); },
+         text(adminText::ControlCharacters).arg(text(adminText::Name))},
     };
     const QString before = fingerprint();
     const QVector<int> usersBefore = usersInMemory();
@@ -248,9 +257,9 @@ TEST_P(AdminOperations, DepartmentsAreAddedRenamedAndMoved)
             EXPECT_EQ(branch.ParentID, 3);
         }
     }
-    // A name longer than the column is cut to its width.
-    const AdminResult longName = admin->departments.add(QString(70, u'部'), 0);
-    ASSERT_TRUE(longName);
+    // A name as long as the column is stored whole (a longer one is refused, see above).
+    const AdminResult longName = admin->departments.add(QString(60, u'部'), 0);
+    ASSERT_TRUE(longName) << longName.message.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TDept WHERE DeptName=?", {QString(60, u'部')}), 1);
 }
 
@@ -262,7 +271,8 @@ TEST_P(AdminOperations, UnusedJobsAndLevelsAreRenamedAndRemoved)
     ASSERT_TRUE(admin->jobs.remove(3));
     ASSERT_TRUE(admin->levels.remove(2));
     EXPECT_EQ(ids("SELECT JOBID FROM TJob ORDER BY JOBID"), (QVector<int>{1, 2}));
-    EXPECT_EQ(ids("SELECT LevelID FROM TLevel ORDER BY LevelID"), QVector<int>{1});
+    // Level 3 is one of the fixed rows every start puts back when it is missing.
+    EXPECT_EQ(ids("SELECT LevelID FROM TLevel ORDER BY LevelID"), (QVector<int>{1, 3}));
 }
 
 class EmptyOrganisation : public AdminTest
@@ -286,7 +296,8 @@ TEST_P(EmptyOrganisation, KeysStartAtOne)
         {"first department", [](auto &a) { return a.departments.add(QStringLiteral("总部"), 0); }, 1},
         {"second department", [](auto &a) { return a.departments.add(QStringLiteral("开发"), 1); }, 2},
         {"first job", [](auto &a) { return a.jobs.add(QStringLiteral("经理")); }, 1},
-        {"first level", [](auto &a) { return a.levels.add(QStringLiteral("普通")); }, 1},
+        // After the fixed levels 1 to 3 of a new database.
+        {"first level", [](auto &a) { return a.levels.add(QStringLiteral("普通")); }, 4},
         {"first user",
          [](auto &a) { return a.users.add(newUser(QStringLiteral("boss"), 2, 1, 1, 0), QStringLiteral("pw")); }, 1},
         {"second user",

@@ -48,7 +48,12 @@ TEST_P(LoginTest, AcceptedLoginSendsSettingsOrganisationAndOwnState)
     EXPECT_EQ(result.IsLogin, 1);
     EXPECT_TRUE(result.Result.isEmpty());
     EXPECT_EQ(result.URL.text(), QStringLiteral("http://127.0.0.1/tarnly"));
-    EXPECT_EQ(result.UserName.text(), server->config().Username);
+    // The file store's credentials of this login: the user's code and a token, never the store's
+    // own account.
+    EXPECT_EQ(result.UserName.text(), QStringLiteral("alice"));
+    EXPECT_EQ(result.Password.size(), 20);
+    EXPECT_NE(result.UserName.text(), server->config().Username);
+    EXPECT_NE(result.Password.text(), server->config().Password);
     EXPECT_EQ(result.fptPort, server->config().FtpPort);
     EXPECT_EQ(result.ftpIP.text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(result.ServerFtp, 1);

@@ -63,6 +63,9 @@ void ServerFixture::seed()
         insert(dept, {9, 1, QStringLiteral("Closed"), 4, 1});
         insert(QStringLiteral("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)"), {1, QStringLiteral("Manager")});
         insert(QStringLiteral("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)"), {2, QStringLiteral("Clerk")});
+        // The organisation's own names for the fixed rows (the start adds those still missing).
+        insert(QStringLiteral("DELETE FROM TLevel"), {});
+        insert(QStringLiteral("DELETE FROM TSend"), {});
         insert(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)"), {1, QStringLiteral("Dept")});
         insert(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)"), {3, QStringLiteral("All")});
         insert(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (?,?)"), {3, QStringLiteral("Everybody")});

@@ -58,7 +58,8 @@ TEST_P(KeysTest, EveryTableStartsAtOneAndFollowsItsMaximum)
     for (const QString &table : tables) {
         int first = 0;
         ASSERT_TRUE(database.run([&](DbContext &s) { first = s.nextKey(table); }).ok);
-        EXPECT_EQ(first, 1) << table.toStdString();
+        // A new database holds the fixed levels 1 to 3.
+        EXPECT_EQ(first, table == QLatin1String("TLevel") ? 4 : 1) << table.toStdString();
     }
     // A row written by someone else (the maximum is 41) moves the next key past it.
     int next = 0;

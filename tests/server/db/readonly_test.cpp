@@ -1,7 +1,7 @@
 // A database file that could not be written when the server opened it: writes fail with one
-// log line, and work again once the file can be written, without a restart. Tests run as
-// root, whom file modes do not stop, so the file lies on a tmpfs mounted read-only in a
-// mount namespace of this test's own.
+// log line, and work again once the file can be written, without a restart. The file lies on
+// a private tmpfs mounted read-only; the same on a full one.
+#include <privatemount.h>
 #include <serverdatabase.h>
 
 #include <QDir>
@@ -12,51 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
-
-// A tmpfs on a folder, seen only by this thread and the threads it starts from now on.
-class PrivateMount
-{
-public:
-    explicit PrivateMount(const QString &folder)
-        : m_folder(folder.toLocal8Bit())
-    {
-        if (::unshare(CLONE_NEWNS) != 0)
-            m_error = "unshare(CLONE_NEWNS): ";
-        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            m_error = "making the mounts private: ";
-        else if (::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16m") != 0)
-            m_error = "mounting a tmpfs: ";
-        else
-            m_mounted = true;
-        if (!m_mounted)
-            m_error += std::strerror(errno);
-    }
-    ~PrivateMount()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-
-    bool mounted() const { return m_mounted; }
-    const std::string &error() const { return m_error; }
-    bool setWritable(bool writable)
-    {
-        const unsigned long flags = MS_REMOUNT | (writable ? 0 : MS_RDONLY);
-        return ::mount(nullptr, m_folder.constData(), nullptr, flags, nullptr) == 0;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    std::string m_error;
-};
 
 TServerConfig sqliteIn(const QString &folder)
 {
@@ -90,7 +48,7 @@ TEST(ReadOnlyDatabase, WritesFailWithOneLogLineAndResumeOnceTheFileCanBeWritten)
     QTemporaryDir source;
     QTemporaryDir mountPoint;
     ASSERT_TRUE(source.isValid() && mountPoint.isValid());
-    PrivateMount mount(mountPoint.path());
+    PrivateMount mount(mountPoint.path(), "16m");
     if (!mount.mounted())
         GTEST_SKIP() << "no private read-only mount here (" << mount.error() << ")";
 
@@ -128,6 +86,53 @@ TEST(ReadOnlyDatabase, WritesFailWithOneLogLineAndResumeOnceTheFileCanBeWritten)
     ASSERT_TRUE(mount.setWritable(true));
     EXPECT_TRUE(insertRow(database, 4).ok);
     EXPECT_EQ(rowCount(database), 2);
+}
+
+TEST(FullDisk, FailedWritesAreLoggedOncePerEpisode)
+{
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    PrivateMount mount(mountPoint.path(), "4m");
+    if (!mount.mounted())
+        GTEST_SKIP() << "no private tmpfs here (" << mount.error() << ")";
+
+    ServerDatabase database(sqliteIn(mountPoint.path()));
+    std::mutex mutex;
+    QStringList lines;
+    database.setLogSink([&](const QString &line) {
+        std::lock_guard lock(mutex);
+        lines << line;
+    });
+    const auto insertBig = [&database] {
+        return database.run(
+            [](DbContext &s) { s.exec(QStringLiteral("INSERT INTO Big (b) VALUES (?)"), {QString(65536, u'x')}); },
+            DbAccess::Write);
+    };
+    ASSERT_TRUE(database.run([](DbContext &s) { s.exec(QStringLiteral("CREATE TABLE Big (b text)")); }, DbAccess::Write)
+                    .ok);
+    ASSERT_TRUE(insertBig().ok);
+
+    // Whatever room is left goes to a filler file.
+    QFile filler(QDir(mountPoint.path()).filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    int failed = 0;
+    for (int i = 0; i < 5; ++i)
+        failed += insertBig().ok ? 0 : 1;
+    EXPECT_GE(failed, 4);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lines.filter(QStringLiteral("writes failed:")).size(), 1) << lines.join('\n').toStdString();
+    }
+
+    ASSERT_TRUE(filler.remove());
+    EXPECT_TRUE(insertBig().ok);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(lines.filter(QStringLiteral("writes work again after")).size(), 1) << lines.join('\n').toStdString();
 }
 
 } // namespace

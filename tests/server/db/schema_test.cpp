@@ -3,6 +3,7 @@
 #include <schema.h>
 #include <serverdatabase.h>
 #include <sqldialect.h>
+#include <texts.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -150,6 +151,41 @@ TEST_P(SchemaTest, UpgradeAddsTheLateColumnsOnceAndASecondStartChangesNothing)
                         s.exec(QStringLiteral("Update TUser set Psw=:psw where UserID=1"), {QString(120, u'h')});
                     })
                     .ok);
+}
+
+TEST_P(SchemaTest, RightsTablesHoldTheirFixedRowsAndAnUpgradeAddsOnlyTheMissingOnes)
+{
+    const auto rows = [](ServerDatabase &database, const char *statement) {
+        QStringList found;
+        EXPECT_TRUE(database
+                        .runMain([&](DbContext &s) {
+                            QSqlQuery q = s.exec(QString::fromLatin1(statement));
+                            while (q.next())
+                                found << q.value(0).toString() + u'=' + q.value(1).toString();
+                        })
+                        .ok);
+        return found;
+    };
+    ServerDatabase database(config());
+    ASSERT_TRUE(database.prepareSchema(texts::English).ok);
+    EXPECT_EQ(rows(database, "SELECT SendID,SendName FROM TSend ORDER BY SendID"),
+              QStringList({"0=No messages", "1=Own department", "2=Department and below", "3=Everybody"}));
+    EXPECT_EQ(rows(database, "SELECT LevelID,LevelName FROM TLevel ORDER BY LevelID"),
+              QStringList({"1=Own department", "2=Department and below", "3=Everybody"}));
+
+    // A site's database with a row of its own and some missing: only the missing ones come.
+    ASSERT_TRUE(database
+                    .runMain([](DbContext &s) {
+                        s.exec(QStringLiteral("DELETE FROM TSend WHERE SendID<>1"));
+                        s.exec(QStringLiteral("UPDATE TSend SET SendName='Colleagues' WHERE SendID=1"));
+                        s.exec(QStringLiteral("DELETE FROM TLevel WHERE LevelID=2"));
+                    })
+                    .ok);
+    ASSERT_TRUE(database.prepareSchema(texts::SimplifiedChinese).ok);
+    EXPECT_EQ(rows(database, "SELECT SendID,SendName FROM TSend ORDER BY SendID"),
+              QStringList({"0=不能发送消息", "1=Colleagues", "2=本部门及下级部门", "3=所有人"}));
+    EXPECT_EQ(rows(database, "SELECT LevelID,LevelName FROM TLevel ORDER BY LevelID"),
+              QStringList({"1=Own department", "2=本部门及下级部门", "3=Everybody"}));
 }
 
 TEST_P(SchemaTest, PasswordColumnHoldsAHash)

@@ -68,6 +68,16 @@ TEST_P(FileRegisterTest, SharedWithDepartmentThreeIsNotListedForThirty)
     EXPECT_EQ(visibleIds(3, 30), QList<int>({all}));
 }
 
+TEST_P(FileRegisterTest, SharerSeesHerOwnEntriesOnceEach)
+{
+    // Sharer 4 works in department 7: one entry reaches her only as its sharer, one also
+    // through its audience.
+    const int otherDepartment = save(0, 2, QStringLiteral(",3,"), {}, m_now).ID;
+    const int alsoForHer = save(0, 1, {}, QStringLiteral(",4,30,"), m_now.addSecs(1)).ID;
+    EXPECT_EQ(visibleIds(4, 7), QList<int>({alsoForHer, otherDepartment}));
+    EXPECT_EQ(visibleIds(5, 7), QList<int>());
+}
+
 TEST_P(FileRegisterTest, ReplacementKeepsIdAndDate)
 {
     const TCBFile first = save(0, 3, {}, {}, m_now);

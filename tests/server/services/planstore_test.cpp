@@ -130,6 +130,43 @@ TEST_P(PlanStoreTest, AssigneeUpdateChangesTitleFeedbackAttachmentAndStatusOnly)
     EXPECT_EQ(longTextBytes(back.Content, back.Length), QByteArray("content"));
 }
 
+TEST_P(PlanStoreTest, EachPartyWritesItsOwnFieldsAndNobodyChangesADonePlan)
+{
+    const int id = insert(makePlan(7, 8, m_may3, QStringLiteral("asked")));
+    TCBPlanAll progress = makePlan(7, 8, m_may3, QStringLiteral("asked"), 1);
+    progress.CBPlan.id = id;
+    progress.DoText.set(QStringLiteral("on it"));
+    TCBPlanAll comment = makePlan(7, 8, m_may3, QStringLiteral("retitled"), 1);
+    comment.CBPlan.id = id;
+    comment.ReText.set(QStringLiteral("thanks"));
+    comment.DoText.set(QStringLiteral("stale feedback"));
+
+    TCBPlanAll back{};
+    run([&](DbContext &s) {
+        PlanStore store(s);
+        EXPECT_TRUE(store.updateByAssignee(progress));
+        EXPECT_TRUE(store.updateByPublisher(comment));
+        store.read(id, back);
+    });
+    EXPECT_EQ(back.CBPlan.Title.text(), QStringLiteral("retitled"));
+    EXPECT_EQ(back.ReText.text(), QStringLiteral("thanks"));
+    EXPECT_EQ(back.DoText.text(), QStringLiteral("on it"));
+
+    // The assignee finishes; a comment from a copy opened before must not set it back.
+    progress.CBPlan.Status = 2;
+    comment.CBPlan.Status = 0;
+    comment.ReText.set(QStringLiteral("late"));
+    run([&](DbContext &s) {
+        PlanStore store(s);
+        EXPECT_TRUE(store.updateByAssignee(progress));
+        EXPECT_FALSE(store.updateByPublisher(comment));
+        EXPECT_FALSE(store.updateByAssignee(progress));
+        store.read(id, back);
+    });
+    EXPECT_EQ(back.CBPlan.Status, 2);
+    EXPECT_EQ(back.ReText.text(), QStringLiteral("thanks"));
+}
+
 TEST_P(PlanStoreTest, MonthListHoldsTheAssigneesPlansOfThatMonthHighestStatusFirst)
 {
     insert(makePlan(7, 8, m_may3, QStringLiteral("todo"), 0));

@@ -79,7 +79,8 @@ bool ServicesServer::seed()
     }));
 }
 
-std::unique_ptr<TestClient> ServicesServer::login(const QString &code, int language, QDate month)
+std::unique_ptr<TestClient> ServicesServer::login(const QString &code, int language, QDate month,
+                                                  TCBLoginResult *answer)
 {
     auto client = std::make_unique<TestClient>();
     EXPECT_TRUE(client->connectTo(m_server->port()));
@@ -88,6 +89,8 @@ std::unique_ptr<TestClient> ServicesServer::login(const QString &code, int langu
     record.TheMonth = month.month();
     const auto outcome = client->login(record);
     EXPECT_TRUE(outcome && outcome->result.IsLogin) << code.toStdString();
+    if (outcome && answer)
+        *answer = outcome->result;
     const int id = user(code).id;
     for (;;) {
         const auto change = client->waitForRecord<TCBStateChanged>(skStateChanged, 10000);
@@ -97,6 +100,11 @@ std::unique_ptr<TestClient> ServicesServer::login(const QString &code, int langu
     }
     client->clearSkipped();
     return client;
+}
+
+QString ServicesServer::filesFolder() const
+{
+    return QDir(m_server->folder()).filePath(QStringLiteral("FILES"));
 }
 
 int ServicesServer::countRows(const QString &statement, const QVariantList &values)

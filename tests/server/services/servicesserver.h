@@ -36,7 +36,11 @@ public:
 
     // Logged in showing the given month (the current one by default); returns after the
     // user's own state broadcast, before the services' login steps are read.
-    std::unique_ptr<TestClient> login(const QString &code, int language = 10000, QDate month = QDate::currentDate());
+    // answer, when given, gets the login answer.
+    std::unique_ptr<TestClient> login(const QString &code, int language = 10000, QDate month = QDate::currentDate(),
+                                      TCBLoginResult *answer = nullptr);
+    quint16 ftpPort() { return quint16(m_server->config().FtpPort); }
+    QString filesFolder() const;
 
     DbResult runSql(const DbOperation &operation) { return m_server->runSql(operation); }
     int countRows(const QString &statement, const QVariantList &values = {});

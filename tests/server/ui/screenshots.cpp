@@ -67,6 +67,8 @@ void seed(DbContext &db, const Names &names)
             db.exec(QString::fromLatin1(statement), {i + 1, rows[i]});
     };
     list("INSERT INTO TJob (JOBID,JOBName) VALUES (?,?)", names.jobs);
+    db.exec(QStringLiteral("DELETE FROM TLevel"));
+    db.exec(QStringLiteral("DELETE FROM TSend"));
     list("INSERT INTO TLevel (LevelID,LevelName) VALUES (?,?)", names.levels);
     list("INSERT INTO TSend (SendID,SendName) VALUES (?,?)", names.sendRights);
     for (int i = 0; i < names.users.size(); ++i) {

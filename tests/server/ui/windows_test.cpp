@@ -54,6 +54,8 @@ protected:
             db.exec(
                 QStringLiteral("INSERT INTO TDept (DeptID,PID,DeptName,OrderNumber,isDel) VALUES (2,1,'Works',2,0)"));
             db.exec(QStringLiteral("INSERT INTO TJob (JOBID,JOBName) VALUES (1,'Manager')"));
+            db.exec(QStringLiteral("DELETE FROM TLevel"));
+            db.exec(QStringLiteral("DELETE FROM TSend"));
             db.exec(QStringLiteral("INSERT INTO TLevel (LevelID,LevelName) VALUES (1,'All')"));
             db.exec(QStringLiteral("INSERT INTO TSend (SendID,SendName) VALUES (1,'Everybody')"));
             db.exec(
