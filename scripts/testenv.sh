@@ -1,6 +1,8 @@
 # Sourced by the test scripts: a scratch folder and the real servers the tests talk to (each
 # scripts/services/*.sh starts one, on loopback only, and registers how to stop it), all
-# stopped and removed when the calling script exits.
+# stopped and removed when the calling script exits. Works from any folder: the checkout is the
+# one this file lives in.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export TARNLY_TEST_TMP=$(mktemp -d /tmp/tarnly-test.XXXXXX)
 chmod 755 "$TARNLY_TEST_TMP"
 CLEANUP=()
