@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framereader.h"
+#include "sentmessages.h"
 #include "wakeevent.h"
 
 #include <QByteArray>
@@ -72,6 +73,9 @@ public:
             m_hasLoggedIn.store(true);
     }
 
+    // The stored messages sent here and not confirmed yet; any thread.
+    SentMessages &sentMessages() { return m_sentMessages; }
+
 private:
     bool isOwnThread() const { return m_owner.load() == std::this_thread::get_id(); }
     // Writes what the socket takes now: the number of bytes, -1 when the connection broke.
@@ -90,6 +94,8 @@ private:
     std::atomic<int> m_userId{0};
     std::atomic<bool> m_hasLoggedIn{false};
     std::atomic<std::thread::id> m_owner{};
+
+    SentMessages m_sentMessages;
 
     mutable QMutex m_refusalLock;
     Clock::time_point m_refusalWindow;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr unsigned long kRecheckMs = 1000;
+
 QByteArray addressKey(const QString &address)
 {
     return address.toLatin1();
@@ -39,23 +41,51 @@ int LoginGuard::delayMs(const QString &address, const QByteArray &code)
 bool LoginGuard::acquire(const QString &address, const std::function<bool()> &stillWanted)
 {
     QMutexLocker locker(&m_lock);
-    while (m_verifying.value(address) >= kVerifyingPerAddress) {
-        if (!stillWanted())
-            return false;
-        m_placeFreed.wait(&m_lock, 100);
+    Address &entry = m_addresses[address];
+    if (entry.waiting.empty() && entry.verifying < kVerifyingPerAddress) {
+        ++entry.verifying;
+        return true;
     }
-    ++m_verifying[address];
-    return true;
+    Waiter waiter;
+    entry.waiting.push_back(&waiter);
+    while (!waiter.granted) {
+        // Timed, so an attempt whose client left (or a stopping server) stops waiting.
+        waiter.handed.wait(&m_lock, kRecheckMs);
+        if (waiter.granted)
+            break;
+        if (!stillWanted()) {
+            std::deque<Waiter *> &queue = m_addresses[address].waiting;
+            queue.erase(std::find(queue.begin(), queue.end(), &waiter));
+            return false;
+        }
+    }
+    if (stillWanted())
+        return true;
+    handOnLocked(address);
+    return false;
 }
 
 void LoginGuard::release(const QString &address)
 {
-    {
-        QMutexLocker locker(&m_lock);
-        if (--m_verifying[address] <= 0)
-            m_verifying.remove(address);
+    QMutexLocker locker(&m_lock);
+    handOnLocked(address);
+}
+
+void LoginGuard::handOnLocked(const QString &address)
+{
+    const auto found = m_addresses.find(address);
+    if (found == m_addresses.end())
+        return;
+    Address &entry = *found;
+    if (!entry.waiting.empty()) {
+        Waiter *next = entry.waiting.front();
+        entry.waiting.pop_front();
+        next->granted = true;
+        next->handed.wakeOne();
+        return;
     }
-    m_placeFreed.wakeAll();
+    if (--entry.verifying <= 0)
+        m_addresses.erase(found);
 }
 
 void LoginGuard::noteFailure(const QString &address, const QByteArray &code)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWaitCondition>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,8 @@ public:
 
     // How long an attempt from `address` for `code` waits before it is verified.
     int delayMs(const QString &address, const QByteArray &code);
-    // Waits for a verifying place of the address; false (no place taken) as soon as
-    // stillWanted() says the attempt is no longer needed.
+    // Waits for a verifying place of the address, in the order of arrival; false (no place
+    // taken) as soon as stillWanted() says the attempt is no longer needed.
     bool acquire(const QString &address, const std::function<bool()> &stillWanted);
     void release(const QString &address);
     void noteFailure(const QString &address, const QByteArray &code);
@@ -36,9 +37,20 @@ public:
     bool mayLogFailure(const QString &address, int *suppressed);
 
 private:
+    // A freed place is handed to the first waiter of its address and wakes that thread alone: a
+    // storm of logins from one address must not wake every waiting thread at every release.
+    struct Waiter {
+        QWaitCondition handed;
+        bool granted = false;
+    };
+    struct Address {
+        int verifying = 0;
+        std::deque<Waiter *> waiting;
+    };
+    void handOnLocked(const QString &address);
+
     QMutex m_lock;
-    QWaitCondition m_placeFreed;
-    QHash<QString, int> m_verifying;
+    QHash<QString, Address> m_addresses;
     std::unique_ptr<FailureDelay> m_delays;
     std::unique_ptr<LogThrottle> m_failureLines;
 };

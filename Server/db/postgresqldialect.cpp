@@ -51,6 +51,8 @@ public:
         return {QStringLiteral("SAVEPOINT op"), QStringLiteral("ROLLBACK TO SAVEPOINT op"), {}};
     }
 
+    bool readsInsertedRowsInOneStatement() const override { return true; }
+
     QString textType(int length) const override { return QStringLiteral("varchar(%1)").arg(length); }
 
     QString yearOf(const QString &e) const override

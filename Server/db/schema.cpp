@@ -98,6 +98,13 @@ void schema::upgrade(DbContext &db, int languageBase)
         && db.tryExec(QStringLiteral("CREATE TABLE TCalendarToken (UserID INTEGER NOT NULL PRIMARY KEY, "
                                      "TokenHash VARCHAR(64) NOT NULL, Created VARCHAR(19))")))
         db.tryExec(QStringLiteral("CREATE UNIQUE INDEX TCalendarToken_Hash ON TCalendarToken (TokenHash)"));
+    // One user's plans of a period read two index ranges; without these indexes the engine may
+    // walk every plan of the period instead. Engines without IF NOT EXISTS refuse a second one.
+    for (const QString &index : {QStringLiteral("TPlan_FromBegin ON TPlan (FromID, BeginDate)"),
+                                 QStringLiteral("TPlan_ToBegin ON TPlan (ToID, BeginDate)")}) {
+        if (!db.tryExec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index))
+            db.tryExec(QStringLiteral("CREATE INDEX ") + index);
+    }
     if (const QString widen = dialect.widenPswColumn(); !widen.isEmpty() && pswIsNarrow(db))
         db.tryExec(widen);
     try {

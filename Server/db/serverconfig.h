@@ -55,7 +55,7 @@ struct TServerConfig {
     int DbThreads = 4;
     // Client connections in all and from one address (the total is also held below what the
     // process's descriptor limit allows), and the seconds a connection has to log in.
-    int MaxConnections = 2000;
+    int MaxConnections = 10000;
     int MaxConnectionsPerAddress = 100;
     int LoginTimeoutSeconds = 30;
 

@@ -55,6 +55,10 @@ public:
     // write transaction at a time, and the writes that gather meanwhile share the next commit.
     virtual bool hasSingleWriter() const { return false; }
 
+    // True where one statement can add rows and read them together with the table's older
+    // rows (a data-modifying WITH): a write and the read that follows it cost one round trip.
+    virtual bool readsInsertedRowsInOneStatement() const { return false; }
+
     // Column type of a text of the given length.
     virtual QString textType(int length) const;
 

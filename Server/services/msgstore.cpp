@@ -17,9 +17,16 @@ const QString kInsertSelected = kInsertColumns
     + QStringLiteral("select UserID,:vfromObj,:vdt,-1,:vTitle,:vbody,:vtrueFileName,:vFileName,0,:vPlanID,:vLogID "
                      "from TUser where ");
 
+const QString kStoredColumns =
+    QStringLiteral("ID,fromObj,SendDate,Title,Content,truefilename,filename,isread,PlanID,LogID");
 const QString kStored =
-    QStringLiteral("SELECT ID,fromObj,SendDate,Title,Content,truefilename,filename,isread,PlanID,LogID FROM TMsg "
-                   "WHERE toObj=:vtoObj order by ID");
+    QStringLiteral("SELECT ") + kStoredColumns + QStringLiteral(" FROM TMsg WHERE toObj=:vtoObj order by ID");
+// The statement's read sees the table as it was before the insert, so the added row comes from
+// the insert's own answer.
+const QString kInsertAndRead = QStringLiteral("WITH added AS (") + kInsertSelected
+    + QStringLiteral("UserID=:vid RETURNING ") + kStoredColumns + QStringLiteral(") SELECT ") + kStoredColumns
+    + QStringLiteral(" FROM TMsg WHERE toObj=:vtoObj UNION ALL SELECT ") + kStoredColumns
+    + QStringLiteral(" FROM added order by 1");
 const QString kRecipient = QStringLiteral("select toObj from TMsg where ID=:vid");
 const QString kDeleteOne = QStringLiteral("delete from TMsg where ID=:vid and toObj=:vtoObj");
 const QString kDeleteAll = QStringLiteral("delete from TMsg where toObj=:vtoObj");
@@ -68,10 +75,27 @@ void MsgStore::insert(int toId, const TCBMsg &message)
     m_db.exec(kInsertOne, values);
 }
 
+QList<TCBMsg> MsgStore::insertAndReadFor(int toId, const TCBMsg &message)
+{
+    if (!m_db.dialect().readsInsertedRowsInOneStatement()) {
+        insertFor(Recipients{Recipients::Kind::User, toId}, message);
+        return storedFor(toId);
+    }
+    QVariantList values = messageValues(m_db.dialect(), message);
+    values += {toId, toId};
+    QSqlQuery row = m_db.exec(kInsertAndRead, values);
+    return readStored(row, toId);
+}
+
 QList<TCBMsg> MsgStore::storedFor(int userId)
 {
-    const SqlDialect &dialect = m_db.dialect();
     QSqlQuery row = m_db.exec(kStored, {userId});
+    return readStored(row, userId);
+}
+
+QList<TCBMsg> MsgStore::readStored(QSqlQuery &row, int userId) const
+{
+    const SqlDialect &dialect = m_db.dialect();
     QList<TCBMsg> messages;
     while (row.next()) {
         TCBMsg message{};

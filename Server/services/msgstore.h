@@ -7,6 +7,7 @@
 #include <optional>
 
 class DbContext;
+class QSqlQuery;
 
 // Who receives a message sent by a user.
 struct Recipients {
@@ -24,6 +25,9 @@ public:
     // One stored row for each user that recipients selects (deleted users included), in one
     // statement; returns the number of rows.
     int insertFor(const Recipients &recipients, const TCBMsg &message);
+    // Stores a message for one user as insertFor does and returns that user's stored messages,
+    // the new one included, oldest first: in one statement where the engine allows it.
+    QList<TCBMsg> insertAndReadFor(int toId, const TCBMsg &message);
     // One stored row for user toId (a notice).
     void insert(int toId, const TCBMsg &message);
 
@@ -37,5 +41,7 @@ public:
     void removeAllFor(int userId);
 
 private:
+    QList<TCBMsg> readStored(QSqlQuery &row, int userId) const;
+
     DbContext &m_db;
 };

@@ -14,15 +14,16 @@ const QString kQuery =
                    "FROM TPlan where (BeginDate>? and BeginDate<?)");
 const QString kQueryOrder = QStringLiteral(" order by BeginDate,Status,ID");
 
-// The plans are counted per assignee first and only those few rows meet TUser and TDept, instead
-// of joining every plan row; the sums are those of VStatus grouped by department and name.
+// The plans are counted per assignee and state first and only those few rows meet TUser and
+// TDept, instead of joining every plan row; counting by state is cheaper per plan than summing a
+// case for each. The sums are those of VStatus grouped by department and name.
 const QString kStatistics = QStringLiteral(
-    "SELECT d.DeptName,s.ToName,sum(s.NoDo),sum(s.Doing),sum(s.Done),sum(s.Stop),sum(s.AllCount) FROM ("
-    "SELECT ToID,ToName,sum(CASE WHEN Status=0 THEN 1 ELSE 0 END) AS NoDo,"
-    "sum(CASE WHEN Status=1 THEN 1 ELSE 0 END) AS Doing,sum(CASE WHEN Status=2 THEN 1 ELSE 0 END) AS Done,"
-    "sum(CASE WHEN Status=3 THEN 1 ELSE 0 END) AS Stop,count(*) AS AllCount FROM TPlan where 1=1");
+    "SELECT d.DeptName,s.ToName,sum(CASE WHEN s.Status=0 THEN s.n ELSE 0 END),"
+    "sum(CASE WHEN s.Status=1 THEN s.n ELSE 0 END),sum(CASE WHEN s.Status=2 THEN s.n ELSE 0 END),"
+    "sum(CASE WHEN s.Status=3 THEN s.n ELSE 0 END),sum(s.n) FROM ("
+    "SELECT ToID,ToName,Status,count(*) AS n FROM TPlan where 1=1");
 const QString kStatisticsTail = QStringLiteral(
-    " group by ToID,ToName) s LEFT JOIN TUser u ON u.UserID=s.ToID LEFT JOIN TDept d ON d.DeptID=u.DeptID"
+    " group by ToID,ToName,Status) s LEFT JOIN TUser u ON u.UserID=s.ToID LEFT JOIN TDept d ON d.DeptID=u.DeptID"
     " group by d.DeptName,s.ToName order by d.DeptName,s.ToName");
 
 } // namespace

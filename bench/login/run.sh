@@ -63,6 +63,7 @@ CONF
 first_number() { sed -n "s/$1/\\1/p" | head -n 1; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 : >"$work/storm"
+: >"$work/phase"
 : >"$work/ours"
 : >"$work/theirs"
 for run in $(seq "$runs"); do
@@ -73,6 +74,10 @@ for run in $(seq "$runs"); do
     stop_server
     first_number '^login storm: .* after \([0-9.]*\) s$' <<<"$ours" >>"$work/storm"
     first_number '^list delivery: \([0-9.]*\) s$' <<<"$ours" >>"$work/ours"
+    # The password phase against its floor, both of this run.
+    phase=$(first_number '^password phase: .* after \([0-9.]*\) s$' <<<"$ours")
+    floor=$(first_number '^password check: .* need about \([0-9.]*\) s of it$' <<<"$ours")
+    awk -v p="$phase" -v f="$floor" 'BEGIN { if (f > 0) print p / f }' >>"$work/phase"
 
     mosquitto -c "$work/mosquitto.conf" &
     mqtt_pid=$!
@@ -91,8 +96,10 @@ stop_server
 
 storm_s=$(median <"$work/storm")
 ours_s=$(median <"$work/ours")
+phase_ratio=$(median <"$work/phase")
 theirs_s=$(median <"$work/theirs")
-awk -v s="$storm_s" -v o="$ours_s" -v t="$theirs_s" -v n="$runs" 'BEGIN {
+awk -v s="$storm_s" -v o="$ours_s" -v t="$theirs_s" -v n="$runs" -v r="$phase_ratio" 'BEGIN {
     printf "medians of %d runs: login storm %.2f s, list delivery %.2f s, mosquitto %.2f s\n", n, s, o, t
+    printf "password phase / its floor: %.2f (target 1.25 or less)\n", r
     if (t > 0) printf "login storm / mosquitto: %.2f; list delivery / mosquitto: %.2f (target 0.25 or less, stretch 0.1)\n", s / t, o / t
 }'

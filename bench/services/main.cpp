@@ -8,6 +8,20 @@
 
 #include <cstdio>
 
+namespace {
+
+// FANOUT_CLIENTS=100,1000,10000 chooses the sizes of the fan-out runs.
+QVector<int> fanOutSizes()
+{
+    QVector<int> sizes;
+    for (const QString &size : qEnvironmentVariable("FANOUT_CLIENTS", QStringLiteral("100,1000")).split(u','))
+        if (const int clients = size.trimmed().toInt(); clients > 0)
+            sizes.append(clients);
+    return sizes;
+}
+
+} // namespace
+
 // Load runs of the plan, announcement and message services, each side by side with what it is
 // compared with. Run one by name, or all:
 //   services_bench [fanout|messages|plans|reports]...
@@ -24,7 +38,7 @@ int main(int argc, char **argv)
     for (const QString &run : runs) {
         std::printf("[%s] load average at the start: %s\n", qPrintable(run), qPrintable(loadAverage()));
         if (run == QStringLiteral("fanout")) {
-            runFanOut({100, 1000}, 5, 11);
+            runFanOut(fanOutSizes(), 5, 11);
         } else if (run == QStringLiteral("messages")) {
             runMessages(TestEngine::SQLite, 100, 5, 3);
             if (postgres)

@@ -19,15 +19,17 @@ constexpr int kWaitMs = 10000;
 
 struct Figures {
     qint64 delivered = 0;
+    qint64 repeated = 0;
     double seconds = 0;
     QVector<double> latencies;
 };
 
 void print(const char *who, const Figures &figures)
 {
-    std::printf("  %s: %lld messages in %.1f s = %.0f/s, latency p50 %.2f ms, p99 %.2f ms\n", who,
+    std::printf("  %s: %lld messages in %.1f s = %.0f/s, latency p50 %.2f ms, p99 %.2f ms, %lld repeated\n", who,
                 static_cast<long long>(figures.delivered), figures.seconds, figures.delivered / figures.seconds,
-                percentile(figures.latencies, 50), percentile(figures.latencies, 99));
+                percentile(figures.latencies, 50), percentile(figures.latencies, 99),
+                static_cast<long long>(figures.repeated));
 }
 
 // Each sender sends its next message as soon as its receiver holds the previous one; each
@@ -70,8 +72,10 @@ Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
                 if (message.code != skMsg)
                     continue;
                 const TCBMsg delivered = message.as<TCBMsg>();
-                if (seen[pair].contains(delivered.id))
-                    continue; // delivered again before the confirmation arrived
+                if (seen[pair].contains(delivered.id)) {
+                    ++figures.repeated; // delivered again before the confirmation arrived
+                    continue;
+                }
                 seen[pair].insert(delivered.id);
                 figures.latencies.append(sentAt[pair].nsecsElapsed() / 1e6);
                 ++figures.delivered;
@@ -133,6 +137,7 @@ Figures mosquittoMessages(int pairs, int seconds)
 
 void runMessages(TestEngine engine, int pairs, int seconds, int runs)
 {
+    const double target = engine == TestEngine::PostgreSQL ? 0.4 : 0.6;
     std::printf("sustained single-user messages, %d sender/receiver pairs, Tarnly on %s, %d runs:\n", pairs,
                 testEngineName(engine), runs);
     QVector<double> ratios;
@@ -147,7 +152,7 @@ void runMessages(TestEngine engine, int pairs, int seconds, int runs)
         }
         std::fflush(stdout);
     }
-    std::printf("  median rate ratio of %lld runs: %.2f (target 0.4 or more)\n", static_cast<long long>(ratios.size()),
-                percentile(ratios, 50));
+    std::printf("  median rate ratio of %lld runs: %.2f (target %.1f or more)\n", static_cast<long long>(ratios.size()),
+                percentile(ratios, 50), target);
     std::fflush(stdout);
 }

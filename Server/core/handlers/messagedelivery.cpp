@@ -1,5 +1,6 @@
 #include "messagedelivery.h"
 
+#include "clientconnection.h"
 #include "framing.h"
 #include "listsender.h"
 #include "msgstore.h"
@@ -36,8 +37,11 @@ void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const
     std::shared_ptr<ClientConnection> connection = m_context.users().connectionOf(userId);
     if (!connection)
         return;
+    SentMessages &sent = connection->sentMessages();
     ListSender sender(std::move(connection), m_context.listPauseMs());
     for (const TCBMsg &message : messages) {
+        if (!sent.takeUnsent(message.id))
+            continue;
         // The stored row goes once it is read; the attachment stays the recipient's to fetch.
         m_context.storeAccess()->grantRead(message.FileName.bytes(), userId);
         if (!sender.add(frame(skMsg, message)))

@@ -1,5 +1,6 @@
 #include "messagehandlers.h"
 
+#include "clientconnection.h"
 #include "msgstore.h"
 #include "pickerrights.h"
 #include "servercontext.h"
@@ -59,10 +60,11 @@ void MessageHandlers::sendMsg(Session &session, TCBMsg message) const
         session, skSendMsg,
         [this, to, message, stored](DbContext &db) {
             MsgStore store(db);
-            store.insertFor(to, message);
             stored->reset();
             if (isOnlineUser(to))
-                *stored = store.storedFor(to.id);
+                *stored = store.insertAndReadFor(to.id, message);
+            else
+                store.insertFor(to, message);
         },
         [this, &session, to, stored] {
             if (!isOnlineUser(to))
@@ -131,9 +133,14 @@ void MessageHandlers::delMsg(Session &session, const TCBDelMsg &request) const
                 *recipient = store.recipientOf(request.id);
             }
         },
-        [&session, me, id = request.id, recipient] {
+        [&session, me, request, recipient] {
+            SentMessages &sent = session.connection()->sentMessages();
+            if (request.TypeID == 0)
+                sent.confirmedAll();
+            else
+                sent.confirmed(request.id);
             if (*recipient && **recipient != me)
                 services::logRefusal(session, skDelMsg,
-                                     QStringLiteral("message %1 is not stored for the sender").arg(id));
+                                     QStringLiteral("message %1 is not stored for the sender").arg(request.id));
         });
 }

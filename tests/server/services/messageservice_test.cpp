@@ -52,7 +52,9 @@ TEST_P(MessageServiceTest, MessageToEverybodyIsStoredOncePerUserButTheSender)
     EXPECT_EQ(delivered[0].SendTicket, 1u);
 }
 
-TEST_P(MessageServiceTest, DeliveryRepeatsUntilTheRecipientConfirms)
+// A message goes once per connection while its confirmation is awaited; one whose confirmation
+// was lost comes again, once, on the recipient's next connection.
+TEST_P(MessageServiceTest, UnconfirmedMessageComesOncePerConnection)
 {
     auto li = ready(QStringLiteral("li"));
     auto ann = ready(QStringLiteral("ann"));
@@ -63,16 +65,27 @@ TEST_P(MessageServiceTest, DeliveryRepeatsUntilTheRecipientConfirms)
     EXPECT_EQ(first[0].Content.text(), QStringLiteral("正文"));
 
     const int seq = ServicesServer::user(QStringLiteral("li")).id - 1;
-    const QVector<TCBMsg> again = keepAliveRound(*li, seq);
-    ASSERT_EQ(again.size(), 1);
-    EXPECT_EQ(again[0].id, first[0].id);
-
-    TCBDelMsg confirm{};
-    confirm.id = first[0].id;
-    confirm.TypeID = 1;
-    EXPECT_TRUE(exchange(*li, skDelMsg, confirm).isEmpty());
-    EXPECT_EQ(storedFor(7), 0);
     EXPECT_TRUE(keepAliveRound(*li, seq).isEmpty());
+    EXPECT_TRUE(exchange(*ann, skSendMsg, message(1, 7, "at noon")).isEmpty());
+    const QVector<TCBMsg> second = recordsWithCode<TCBMsg>(collect(*li), skMsg);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].Title.text(), QStringLiteral("at noon"));
+
+    auto again = ready(QStringLiteral("li"));
+    const QVector<TCBMsg> redelivered = recordsWithCode<TCBMsg>(loginSteps, skMsg);
+    ASSERT_EQ(redelivered.size(), 2);
+    EXPECT_EQ(redelivered[0].id, first[0].id);
+    EXPECT_EQ(redelivered[1].id, second[0].id);
+    EXPECT_TRUE(keepAliveRound(*again, seq).isEmpty());
+
+    for (const TCBMsg &delivered : redelivered) {
+        TCBDelMsg confirm{};
+        confirm.id = delivered.id;
+        confirm.TypeID = 1;
+        EXPECT_TRUE(exchange(*again, skDelMsg, confirm).isEmpty());
+    }
+    EXPECT_EQ(storedFor(7), 0);
+    EXPECT_TRUE(keepAliveRound(*again, seq).isEmpty());
 }
 
 TEST_P(MessageServiceTest, DepartmentMessageWaitsForTheNextDelivery)

@@ -92,6 +92,31 @@ TEST_P(MsgStoreTest, StoredMessageComesBackAsADelivery)
     EXPECT_EQ(fromWireDate(msg.SendDateTime), m_sent);
 }
 
+// The read that comes with the insert holds the older stored messages and the new one, as a
+// later read does, and nothing of other users.
+TEST_P(MsgStoreTest, InsertForOneUserReturnsTheUsersStoredMessages)
+{
+    QList<TCBMsg> returned;
+    run([&](DbContext &s) {
+        MsgStore store(s);
+        store.insert(2, message(QStringLiteral("older")));
+        store.insert(1, message(QStringLiteral("someone else's")));
+        returned = store.insertAndReadFor(2, message(QStringLiteral("newer")));
+    });
+    const QList<TCBMsg> stored = storedFor(2);
+    ASSERT_EQ(returned.size(), 2);
+    ASSERT_EQ(stored.size(), 2);
+    for (int i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(returned[i].id, stored[i].id);
+        EXPECT_EQ(returned[i].Title.text(), stored[i].Title.text());
+        EXPECT_EQ(returned[i].toObj, 2);
+        EXPECT_EQ(returned[i].Planid, 4);
+        EXPECT_EQ(fromWireDate(returned[i].SendDateTime), m_sent);
+    }
+    EXPECT_EQ(returned[1].Title.text(), QStringLiteral("newer"));
+    EXPECT_EQ(returned[1].Content.text(), QStringLiteral("内容"));
+}
+
 // A title filled to the field's capacity may end in half a character; that half is not kept.
 TEST_P(MsgStoreTest, CharacterCutByTheFieldIsNotStored)
 {

@@ -58,7 +58,9 @@ CREATE TABLE TPlan (
     ReLength INTEGER
 );
 CREATE INDEX TPlan_ToMonth ON TPlan (ToID, TheYear, TheMonth);
-CREATE INDEX TPlan_FromID ON TPlan (FromID);
+-- One user's plans of a period, as publisher or as assignee: each side is one range of an index.
+CREATE INDEX TPlan_FromBegin ON TPlan (FromID, BeginDate);
+CREATE INDEX TPlan_ToBegin ON TPlan (ToID, BeginDate);
 CREATE INDEX TPlan_BeginDate ON TPlan (BeginDate);
 -- Covers the status statistics, which count plans per assignee.
 CREATE INDEX TPlan_Status ON TPlan (ToID, ToName, Status, BeginDate);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMutex>
+#include <QSet>
+
+// The stored messages sent on one connection and not confirmed yet. A delivery sends each of
+// them once per connection, however often the user's stored messages are read again while its
+// confirmation is on the way; a new connection starts empty and gets every stored message, so a
+// message whose confirmation was lost is delivered again there. Thread-safe.
+class SentMessages
+{
+public:
+    // Whether message id still has to go out on this connection; marks it sent when it has.
+    bool takeUnsent(int id);
+    // The client confirmed message id (or all of its messages): it is no longer awaited.
+    void confirmed(int id);
+    void confirmedAll();
+
+private:
+    QMutex m_lock;
+    QSet<int> m_awaiting;
+};
