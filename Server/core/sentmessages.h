@@ -10,6 +10,10 @@
 class SentMessages
 {
 public:
+    // The last confirmations remembered, twice this many at most: a delivery read before a
+    // confirmation's delete was committed may still carry the confirmed message.
+    static constexpr int kConfirmationsKept = 64;
+
     // Whether message id still has to go out on this connection; marks it sent when it has.
     bool takeUnsent(int id);
     // The client confirmed message id (or all of its messages): it is no longer awaited.
@@ -19,4 +23,7 @@ public:
 private:
     QMutex m_lock;
     QSet<int> m_awaiting;
+    // Message keys are never used again, so a confirmed one never has to go out again here.
+    QSet<int> m_confirmed;
+    QSet<int> m_confirmedBefore;
 };

@@ -42,6 +42,8 @@ public:
         query.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"));
         query.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
         query.exec();
+        // Notices (an index that already exists at an upgrade) would go to standard error.
+        query.exec(QStringLiteral("SET client_min_messages TO warning"));
     }
 
     // A savepoint hides an older one of the same name, so each operation of a batch sets its

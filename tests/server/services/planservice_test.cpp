@@ -106,8 +106,9 @@ TEST_P(PlanServiceTest, ProgressAndCommentNoticesReachTheOtherPartyInTheAssignee
     const QVector<Message> toAssignee = collect(*ben);
     EXPECT_TRUE(withCode(toAssignee, skSendPlan).isEmpty());
     const QVector<TCBMsg> notices = recordsWithCode<TCBMsg>(toAssignee, skMsg);
-    ASSERT_EQ(notices.size(), 2); // the new-plan notice is still unconfirmed
-    EXPECT_EQ(notices[1].Title.text(), QStringLiteral("Your work is written, you see!"));
+    // The new-plan notice, still unconfirmed, went out on this connection already.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].Title.text(), QStringLiteral("Your work is written, you see!"));
 }
 
 TEST_P(PlanServiceTest, PlanDetailsIgnoreMinusOneAndEchoAnUnknownId)
