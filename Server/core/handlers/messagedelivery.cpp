@@ -1,6 +1,6 @@
 #include "messagedelivery.h"
 
-#include "framing.h"
+#include "wire.h"
 #include "listsender.h"
 #include "msgstore.h"
 #include "servercontext.h"
@@ -40,7 +40,7 @@ void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const
     for (const TCBMsg &message : messages) {
         // The stored row goes once it is read; the attachment stays the recipient's to fetch.
         m_context.storeAccess()->grantRead(message.FileName.bytes(), userId);
-        if (!sender.add(frame(skMsg, message)))
+        if (!sender.add(toClient::frame<skMsg>(message)))
             return;
     }
 }
