@@ -2,15 +2,14 @@
 
 #include "autostart.h"
 #include "boardappearance.h"
-#include "calendarwindows.h"
 #include "clientcore.h"
 #include "colortext.h"
 #include "eventsound.h"
 #include "fonttext.h"
+#include "menuwindows.h"
 #include "organisationmodel.h"
 #include "ownstateprompt.h"
 #include "planreminder.h"
-#include "settingswindows.h"
 #include "shellicons.h"
 #include "texts.h"
 #include "tfclient.h"
@@ -20,17 +19,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
-using shell::windows::TFBoard;
-
 namespace {
 constexpr int kTitleText = 453;
 const QString kFormStore = QStringLiteral("FormStore");
-
-// Which window each menu item opens.
-struct Opener {
-    const char *item;
-    const QString &window;
-};
 } // namespace
 
 BoardWiring::BoardWiring(ClientCore &core, QObject *parent)
@@ -45,7 +36,19 @@ BoardWiring::BoardWiring(ClientCore &core, QObject *parent)
     wireCore();
     wireMenu();
     wireBoard();
-    registerSettingsWindows(m_shell, m_core, *m_board, m_model);
+}
+
+shell::ShellContext BoardWiring::windowContext()
+{
+    shell::ShellContext context(m_shell.openers(), m_core);
+    context.stopFlashing = [this] { m_shell.tray().stopFlashing(); };
+    context.warn = [this](const QString &title, const QString &text) {
+        m_shell.tray().showBalloon(title, text, QSystemTrayIcon::Critical, 10);
+    };
+    context.setAlertTime = [this](int seconds) { m_shell.alerts().setMsgTime(seconds); };
+    context.board = m_board.get();
+    context.rebuildBoard = [this] { m_model.setQueryDate(0); };
+    return context;
 }
 
 BoardWiring::~BoardWiring() = default;
@@ -53,7 +56,7 @@ BoardWiring::~BoardWiring() = default;
 void BoardWiring::start()
 {
     // The long-lived windows are made hidden at start; their issues register what they are.
-    for (const QString &name : {shell::windows::TFSysInfo, shell::windows::TFColor, shell::windows::TFFileList})
+    for (const shell::Window name : {shell::Window::TFSysInfo, shell::Window::TFColor, shell::Window::TFFileList})
         m_shell.openers().createHidden(name);
     // The alert of the day comes with the core's start: the user's alert time and font first.
     applySettings();
@@ -111,11 +114,11 @@ void BoardWiring::applySettings()
     m_board->applyStoredPosition(QPoint(s.Left(), s.Top()));
 
     shell::PopFile &menu = m_shell.popFile();
-    menu.action(QStringLiteral("N14"))->setChecked(s.UnShow());
-    menu.action(QStringLiteral("cbPSV"))->setChecked(s.PSV());
+    menu.action(shell::TrayItem::N14)->setChecked(s.UnShow());
+    menu.action(shell::TrayItem::cbPSV)->setChecked(s.PSV());
     // Full screen is restored, not only ticked: a tick without the mode made the first click untick it.
     m_board->setFullScreenCell(s.AllScreen());
-    menu.action(QStringLiteral("N3"))->setChecked(s.AlphaBlend());
+    menu.action(shell::TrayItem::N3)->setChecked(s.AlphaBlend());
     const BoardAppearance look = readAppearance();
     m_board->SetAllObjColor(look);
     m_board->setTransparentBackground(s.TransparentColor());
@@ -207,7 +210,7 @@ void BoardWiring::wireCore()
             [this](const TCBBoardSub &h) { m_board->addAnnouncement(h); });
     connect(&core, &ClientCore::boardHeadlineRemoved, this, [this](int id) { m_board->removeAnnouncement(id); });
     connect(&core, &ClientCore::loginDialogRequested, this,
-            [this] { m_shell.openers().open(shell::windows::TLoginForm); });
+            [this] { m_shell.openers().open(shell::Window::TLoginForm); });
 
     connect(&m_tPlanAlert, &QTimer::timeout, this, [this] {
         const int cell = m_model.ToDayTree();
@@ -231,42 +234,24 @@ void BoardWiring::wireMenu()
     });
 }
 
-void BoardWiring::menuItem(const QString &name)
+void BoardWiring::menuItem(shell::TrayItem item)
 {
-    using namespace shell::windows;
-    static const QHash<QString, QString> openers = {
-        {QStringLiteral("MConnectSet"), TSystemSetForm},
-        {QStringLiteral("N2"), TChangeNameAndPasswordForm},
-        {QStringLiteral("N17"), TFColor},
-        {QStringLiteral("N11"), TFBoard},
-        {QStringLiteral("N24"), TFBoardQueryCon},
-        {QStringLiteral("N7"), TFSendMsg},
-        {QStringLiteral("MBorad"), TplacardFrm},
-        {QStringLiteral("N12"), TFFileList},
-        {QStringLiteral("N1"), TFPlan},
-        {QStringLiteral("N9"), TFQuery},
-        {QStringLiteral("N10"), TFQueryCon},
-        {QStringLiteral("N6"), TAboutForm},
-        {QStringLiteral("NCalExport"), TFQuery},
-        {QStringLiteral("NCalFeed"), QString::fromLatin1(calendarui::kSubscriptionWindow)},
-    };
-    if (openers.contains(name)) {
+    using shell::TrayItem;
+    if (const std::optional<shell::Window> window = shell::windowOf(item)) {
         // A new plan opens on the day last chosen on the board; the calendar export asks for the
         // user's plans of the month shown.
-        const bool onDay = name == QLatin1String("N1") || name == QLatin1String("NCalExport");
-        m_shell.openers().open(openers.value(name), onDay ? QVariant(m_board->thisDate()) : QVariant());
-    } else if (name == QLatin1String("MConnect")) {
-        m_core.MConnectClick();
-    } else if (name == QLatin1String("MDisconnect")) {
-        m_core.ClientLogout();
-    } else if (name == QLatin1String("N18")) {
-        m_core.N18Click();
-    } else if (name == QLatin1String("cbPSV")) {
-        m_core.cbPSVClick();
-    } else if (name == QLatin1String("N14")) {
-        N14Click();
-    } else if (name == QLatin1String("MExit")) {
-        MExitClick();
+        const bool onDay = item == TrayItem::N1 || item == TrayItem::NCalExport;
+        m_shell.openers().open(*window, onDay ? QVariant(m_board->thisDate()) : QVariant());
+        return;
+    }
+    switch (item) {
+    case TrayItem::MConnect: m_core.MConnectClick(); break;
+    case TrayItem::MDisconnect: m_core.ClientLogout(); break;
+    case TrayItem::N18: m_core.N18Click(); break;
+    case TrayItem::cbPSV: m_core.cbPSVClick(); break;
+    case TrayItem::N14: N14Click(); break;
+    case TrayItem::MExit: MExitClick(); break;
+    default: break;
     }
 }
 
@@ -281,7 +266,7 @@ void BoardWiring::wireBoard()
 {
     connect(m_board.get(), &TFClient::planInfoRequested, this, [this](int id) { m_core.sendPlanInfo(id); });
     connect(m_board.get(), &TFClient::boardInfoRequested, this, [this](int id) { m_core.sendBoardInfo(id); });
-    connect(m_board.get(), &TFClient::newPlanRequested, this, [this] { menuItem(QStringLiteral("N1")); });
+    connect(m_board.get(), &TFClient::newPlanRequested, this, [this] { menuItem(shell::TrayItem::N1); });
     connect(m_board.get(), &TFClient::positionStored, this,
             [this](QPoint p) { m_core.settings().setPosition(p.x(), p.y()); });
     connect(m_board.get(), &TFClient::modeChanged, this, &BoardWiring::writeMode);
@@ -302,20 +287,21 @@ void BoardWiring::savePosition()
     m_core.settings().setPosition(m_board->x(), m_board->y());
 }
 
-void BoardWiring::writeMode(const QString &item, bool on)
+void BoardWiring::writeMode(shell::TrayItem item, bool on)
 {
-    static const QHash<QString, QString> values = {
-        {QStringLiteral("N3"), QStringLiteral("AlphaBlend")},
-        {QStringLiteral("N4"), QStringLiteral("TransparentColor")},
-        {QStringLiteral("N13"), QStringLiteral("AllScreen")},
-    };
-    if (values.contains(item))
-        m_core.settings().RegWrite(values.value(item), on ? QStringLiteral("1") : QStringLiteral("0"), kFormStore);
+    const char *name = nullptr;
+    switch (item) {
+    case shell::TrayItem::N3: name = "AlphaBlend"; break;
+    case shell::TrayItem::N4: name = "TransparentColor"; break;
+    case shell::TrayItem::N13: name = "AllScreen"; break;
+    default: return;
+    }
+    m_core.settings().RegWrite(QString::fromLatin1(name), on ? QStringLiteral("1") : QStringLiteral("0"), kFormStore);
 }
 
 void BoardWiring::MExitClick()
 {
-    if (m_shell.popFile().action(QStringLiteral("MDisconnect"))->isEnabled())
+    if (m_shell.popFile().action(shell::TrayItem::MDisconnect)->isEnabled())
         m_core.ClientLogout();
     m_board->repaint();
     m_exitTimer.start();

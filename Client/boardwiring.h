@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monthboard.h"
+#include "shellcontext.h"
 #include "shellcontroller.h"
 
 #include <QObject>
@@ -23,6 +24,8 @@ public:
 
     // Start-up: windows, settings, the month of today, then the core's start (login).
     void start();
+    // What the window folders register their windows with.
+    shell::ShellContext windowContext();
     TFClient &board() { return *m_board; }
     shell::ShellController &shell() { return m_shell; }
 
@@ -32,9 +35,9 @@ private:
     void wireBoard();
     void applySettings();
     BoardAppearance readAppearance();
-    void menuItem(const QString &name);
+    void menuItem(shell::TrayItem item);
     void MExitClick();
-    void writeMode(const QString &item, bool on);
+    void writeMode(shell::TrayItem item, bool on);
     void N14Click();
     void savePosition();
 

@@ -3,12 +3,14 @@
 #include "calendarwindows.h"
 #include "clientapplication.h"
 #include "clientcore.h"
+#include "colourwindows.h"
+#include "filewindows.h"
 #include "messagewindows.h"
 #include "planwindows.h"
+#include "settingswindows.h"
 #include "qttranslation.h"
 #include "termination.h"
 #include "texts.h"
-#include "tfclient.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -63,10 +65,11 @@ int main(int argc, char **argv)
     ClientCore core;
     common::installQtTranslation(app, core.language());
     BoardWiring wiring(core);
-    registerMessageWindows(wiring.shell().openers(), core, [&wiring] { wiring.shell().tray().stopFlashing(); });
-    registerPlanWindows(wiring.shell().openers(), core);
-    calendarui::registerCalendarWindows(wiring.shell().openers(), core);
-    registerAnnouncementWindows(wiring.shell().openers(), core);
+    shell::ShellContext context = wiring.windowContext();
+    for (const auto registerWindows :
+         {settingsui::registerWindows, colourui::registerWindows, filesui::registerWindows, messagesui::registerWindows,
+          plansui::registerWindows, calendarui::registerWindows, announcementsui::registerWindows})
+        registerWindows(context);
     wiring.start();
     return app.exec();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 // Every code of the TCP protocol, once: X(name, value, record to the server, record to the
-// client). The names, the record sizes and the typed reading and framing are made from this list,
-// and the codes of the Command enum are checked against it; a new command is one line here, its
-// code in commands.h and its record in records.h.
+// client). The Command enum, the names, the record sizes and the typed reading and framing are
+// made from this list; a new command is one line here and its record in records.h.
 // NoRecord: the code never travels that way (receiving it then is an unknown code).
 // EmptyRecord: it travels with nothing after the code byte.
 // skServer is the discovery datagram's first byte only.

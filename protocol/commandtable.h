@@ -41,11 +41,6 @@ struct CommandRecord;
 TARNLY_COMMANDS(TARNLY_COMMAND_RECORDS)
 #undef TARNLY_COMMAND_RECORDS
 
-// The codes of commands.h are the list's.
-#define TARNLY_COMMAND_VALUE(name, value, toServer, toClient) static_assert(name == value, #name);
-TARNLY_COMMANDS(TARNLY_COMMAND_VALUE)
-#undef TARNLY_COMMAND_VALUE
-
 // The record code C carries in direction D.
 template <Command C, Direction D>
 using RecordOf = typename CommandRecord<C, D>::type;

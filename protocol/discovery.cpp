@@ -3,17 +3,18 @@
 #include "commands.h"
 #include "framing.h"
 #include "records.h"
+#include "wire.h"
 
 namespace discovery {
 
 QByteArray probe()
 {
-    return frame(skServer);
+    return frame(skServer, nullptr, 0);
 }
 
 QByteArray answer()
 {
-    return frame(skServer);
+    return frame(skServer, nullptr, 0);
 }
 
 QByteArray refusal(const QString &text)
@@ -22,7 +23,7 @@ QByteArray refusal(const QString &text)
     result.Reserved = 1;
     result.IsLogin = 0;
     result.Result.set(text);
-    return frame(skLoginResult, result);
+    return toClient::frame<skLoginResult>(result);
 }
 
 QByteArray reply(QByteArrayView datagram, const QString &refusalText)

@@ -17,11 +17,18 @@ public:
     virtual bool readExact(char *buffer, qsizetype n) = 0;
 };
 
+template <Direction D>
+struct Wire;
+
 struct Message {
     std::uint8_t code = 0;
     QByteArray record;
 
-    // Copies the record out; R must be the record this code carries in this direction.
+private:
+    // Only through the typed reading of wire.h, which knows the record of each code.
+    template <Direction D>
+    friend struct Wire;
+
     template <typename R>
     R as() const
     {
@@ -41,17 +48,6 @@ enum class ReadResult {
 // Reads one code byte and exactly the record that (code, incoming) implies into a zeroed buffer.
 ReadResult readMessage(ByteSource &source, Direction incoming, Message &message);
 
-// Code and record as the one buffer that must go out in a single write.
+// Code and record bytes as the one buffer that must go out in a single write. Programs frame
+// through wire.h, which checks the record against the code; this is for bytes of any shape.
 QByteArray frame(std::uint8_t code, const void *record, qsizetype size);
-
-template <typename R>
-QByteArray frame(std::uint8_t code, const R &record)
-{
-    static_assert(std::is_trivially_copyable_v<R>);
-    return frame(code, &record, sizeof(R));
-}
-
-inline QByteArray frame(std::uint8_t code)
-{
-    return frame(code, nullptr, 0);
-}

@@ -25,14 +25,15 @@ struct Wire {
         requires std::is_same_v<R, RecordOf<C, D>>
     static QByteArray frame(const R &record)
     {
-        return ::frame(C, record);
+        static_assert(std::is_trivially_copyable_v<R>);
+        return ::frame(C, &record, sizeof(R));
     }
 
     template <Command C>
         requires std::is_same_v<RecordOf<C, D>, EmptyRecord>
     static QByteArray frame()
     {
-        return ::frame(C);
+        return ::frame(C, nullptr, 0);
     }
 };
 

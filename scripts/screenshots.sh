@@ -142,7 +142,7 @@ printf 'Q3 plan\n' > "$work/share/季度计划.txt"
 head -c 24576 /dev/urandom > "$work/share/Budget 2026.xlsx"
 take_settings_subjects() {
     prepare_client "$1"
-    "$build/Client/ui/settings/settingsgallery" "$out" "$1" "$work/share/季度计划.txt" "$work/share/Budget 2026.xlsx" \
+    "$build/Client/gallery/settingsgallery" "$out" "$1" "$work/share/季度计划.txt" "$work/share/Budget 2026.xlsx" \
         2>"$work/client-$1/gallery.log"
 }
 

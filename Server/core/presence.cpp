@@ -4,6 +4,7 @@
 #include "framing.h"
 #include "records.h"
 #include "servercontext.h"
+#include "wire.h"
 #include "session.h"
 
 Presence::Presence(ServerContext &context)
@@ -17,7 +18,7 @@ QByteArray Presence::stateMessage(int userId, QByteArrayView state, bool isAutoS
     change.ID = userId;
     change.State.setBytes(state);
     change.IsAutoState = isAutoState ? 1 : 0;
-    return frame(skStateChanged, change);
+    return toClient::frame<skStateChanged>(change);
 }
 
 void Presence::broadcastState(int userId, QByteArrayView state, bool isAutoState) const

@@ -3,6 +3,7 @@
 #include "framing.h"
 #include "pendingwork.h"
 #include "records.h"
+#include "wire.h"
 
 #include <memory>
 #include <optional>
@@ -32,10 +33,10 @@ public:
     PendingWork &pending() { return m_pending; }
 
     bool send(const QByteArray &message) const;
-    template <typename R>
-    bool send(std::uint8_t code, const R &record) const
+    template <Command C, typename R>
+    bool send(const R &record) const
     {
-        return send(frame(code, record));
+        return send(toClient::frame<C>(record));
     }
 
 private:

@@ -37,6 +37,7 @@ bool runLogged(const Session &session, const std::function<QString()> &what, con
 SessionDispatcher::SessionDispatcher(ServerContext &context)
     : m_context(context)
 {
+    m_access.fill(Access::AfterLogin);
 }
 
 SessionDispatcher::~SessionDispatcher() = default;
@@ -45,11 +46,6 @@ void SessionDispatcher::addFamily(std::unique_ptr<CommandFamily> family)
 {
     family->registerWith(*this);
     m_families.push_back(std::move(family));
-}
-
-void SessionDispatcher::registerHandler(std::uint8_t code, Access access, Handler handler)
-{
-    m_handlers[code] = Entry{std::move(handler), access};
 }
 
 void SessionDispatcher::addLoginStep(SessionStep step)
@@ -100,11 +96,11 @@ void SessionDispatcher::serve(const std::shared_ptr<ClientConnection> &connectio
 
 void SessionDispatcher::dispatch(Session &session, const Message &message) const
 {
-    const Entry &entry = m_handlers[message.code];
-    if (!entry.handler || (entry.access == Access::AfterLogin && session.actingUserId() == 0))
+    const auto &handler = m_handlers[message.code];
+    if (!handler || (m_access[message.code] == Access::AfterLogin && session.actingUserId() == 0))
         return;
     if (!runLogged(
-            session, [&] { return commandName(message.code); }, [&] { entry.handler(session, message); })) {
+            session, [&] { return commandName(message.code); }, [&] { handler(session, message); })) {
         // A failed request gets no answer; the connection carries on.
         pauseFor(m_context.listPauseMs());
     }

@@ -164,12 +164,12 @@ int storm(quint16 port, int clientCount, qint64 serverPid)
             for (const Message &message : clients[i]->pump()) {
                 LoginProgress &p = progress[i];
                 if (message.code == skLoginResult) {
-                    p.accepted = message.as<TCBLoginResult>().IsLogin;
+                    p.accepted = toClient::read<skLoginResult>(message).IsLogin;
                     lastAccepted = secondsSince(start);
                 } else if (message.code == skSendBranch) {
                     ++p.branches;
                 } else if (message.code == skSendEmployee && !p.complete) {
-                    const auto item = message.as<TCBSendEmployee>();
+                    const auto item = toClient::read<skSendEmployee>(message);
                     if (item.Current == item.Count && p.accepted) {
                         p.complete = true;
                         ++complete;

@@ -71,7 +71,7 @@ Figures tarnlyMessages(TestEngine engine, int pairs, int seconds)
             for (const Message &message : receivers[pair]->pump()) {
                 if (message.code != skMsg)
                     continue;
-                const TCBMsg delivered = message.as<TCBMsg>();
+                const TCBMsg delivered = toClient::read<skMsg>(message);
                 if (seen[pair].contains(delivered.id)) {
                     ++figures.repeated; // delivered again before the confirmation arrived
                     continue;

@@ -66,7 +66,7 @@ void runPlans(TestEngine engine, int publishers, int plansEach)
                 if (message.code == skSendPlan) {
                     ++headlines;
                 } else if (message.code == skMsg) {
-                    const int id = message.as<TCBMsg>().id;
+                    const int id = toClient::read<skMsg>(message).id;
                     if (confirmed[p].contains(id))
                         continue;
                     confirmed[p].insert(id);

@@ -1,5 +1,6 @@
 #include "commandtable.h"
 #include "framereader.h"
+#include "wire.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(FrameReader, EveryCodesRecordIsWholeAtEverySplitPoint)
 TEST(FrameReader, MessagesThatArriveTogetherComeOutOneByOne)
 {
     const QByteArray plan = patternFrame(skPlanInfo, recordSize(skPlanInfo, Direction::ToServer));
-    const QByteArray files = frame(skFileList);
+    const QByteArray files = toServer::frame<skFileList>();
     const QByteArray stream = plan + files + plan;
     // Byte by byte and all at once give the same three messages.
     for (const qsizetype step : {qsizetype(1), stream.size()}) {
@@ -85,7 +86,7 @@ TEST(FrameReader, UnknownCodeStopsTheStream)
     // skLoginResult never travels to the server; 99 is no code at all.
     for (const std::uint8_t code : {std::uint8_t(skLoginResult), std::uint8_t(99)}) {
         FrameReader reader(Direction::ToServer);
-        reader.append(frame(skFileList) + QByteArray(1, char(code)) + frame(skFileList));
+        reader.append(toServer::frame<skFileList>() + QByteArray(1, char(code)) + toServer::frame<skFileList>());
         Message message;
         ASSERT_EQ(reader.next(message), FrameReader::Result::Message);
         EXPECT_EQ(reader.next(message), FrameReader::Result::UnknownCode);

@@ -3,6 +3,7 @@
 #include "records.h"
 #include "socketstream.h"
 #include "texts.h"
+#include "wire.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ TEST(Framing, RecordlessMessagesAreOneByteAndDoNotWait)
 {
     LoopbackPair pair;
     // skFileList to the server and the keep-alive answer to the client carry no record.
-    ASSERT_TRUE(pair.a->writeAll(frame(skFileList)));
-    ASSERT_TRUE(pair.b->writeAll(frame(skOnlineCheck)));
+    ASSERT_TRUE(pair.a->writeAll(toServer::frame<skFileList>()));
+    ASSERT_TRUE(pair.b->writeAll(toClient::frame<skOnlineCheck>()));
 
     Message message;
     ASSERT_EQ(readMessage(*pair.b, Direction::ToServer, message), ReadResult::Ok);
@@ -60,12 +61,12 @@ TEST(Framing, RecordOfTheCodesDirectionIsReadWhole)
     TCBPlan plan{};
     plan.id = 99;
     plan.Title.set(QStringLiteral("标题"));
-    ASSERT_TRUE(pair.a->writeAll(frame(skPlanInfo, plan)));
+    ASSERT_TRUE(pair.a->writeAll(toServer::frame<skPlanInfo>(plan)));
 
     Message message;
     ASSERT_EQ(readMessage(*pair.b, Direction::ToServer, message), ReadResult::Ok);
     ASSERT_EQ(message.record.size(), qsizetype(sizeof(TCBPlan)));
-    const auto received = message.as<TCBPlan>();
+    const auto received = toServer::read<skPlanInfo>(message);
     EXPECT_EQ(received.id, 99);
     EXPECT_EQ(received.Title.text(), QStringLiteral("标题"));
 }
@@ -82,7 +83,7 @@ TEST(Framing, UnknownCodeIsReported)
 TEST(Framing, ShortReadEndsTheStream)
 {
     LoopbackPair pair;
-    ASSERT_TRUE(pair.a->writeAll(frame(skLogin, TCBLogin{}).left(50)));
+    ASSERT_TRUE(pair.a->writeAll(toServer::frame<skLogin>(TCBLogin{}).left(50)));
     pair.a->shutdown();
     Message message;
     EXPECT_EQ(readMessage(*pair.b, Direction::ToServer, message), ReadResult::Closed);
@@ -92,24 +93,24 @@ TEST(Framing, ConcurrentWritersNeverInterleave)
 {
     LoopbackPair pair;
     constexpr int kPerThread = 2000;
-    auto writer = [&](std::uint8_t code, char fill) {
+    auto writer = [&](char fill) {
         TCBMsg msg{};
         std::memset(msg.Title.data, fill, sizeof(msg.Title.data));
         msg.Title.length = 100;
         for (int i = 0; i < kPerThread; ++i)
-            pair.b->writeAll(frame(code, msg));
+            pair.b->writeAll(toClient::frame<skMsg>(msg));
     };
     std::thread reader([&] {
         Message message;
         for (int i = 0; i < 2 * kPerThread; ++i) {
             ASSERT_EQ(readMessage(*pair.a, Direction::ToClient, message), ReadResult::Ok);
             ASSERT_EQ(message.code, skMsg);
-            const QByteArray title = message.as<TCBMsg>().Title.bytes();
+            const QByteArray title = toClient::read<skMsg>(message).Title.bytes();
             ASSERT_TRUE(title == QByteArray(100, 'a') || title == QByteArray(100, 'b'));
         }
     });
-    std::thread one(writer, skMsg, 'a');
-    std::thread two(writer, skMsg, 'b');
+    std::thread one(writer, 'a');
+    std::thread two(writer, 'b');
     one.join();
     two.join();
     reader.join();

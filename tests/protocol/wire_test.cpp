@@ -23,6 +23,11 @@ static_assert(!Reads<toClient, skDelMsg>);
 static_assert(!Reads<toServer, skFileList>);
 static_assert(std::is_same_v<decltype(toClient::read<skPlanInfo>(Message{})), TCBPlanAll>);
 
+// A message's record is read only through the list: there is no way to read it as any type.
+template <typename R>
+concept ReadsAnyRecord = requires(const Message &message) { message.template as<R>(); };
+static_assert(!ReadsAnyRecord<TCBPlan>);
+
 } // namespace
 
 TEST(Wire, FramesTheListedRecordAfterItsCode)

@@ -13,7 +13,7 @@ QVector<Message> readToPlanBarrier(TestClient &client, int timeoutMs, bool *comp
     client.send(skPlanInfo, barrier);
     QVector<Message> messages;
     while (const std::optional<Message> message = client.read(timeoutMs)) {
-        if (message->code == skPlanInfo && message->as<TCBPlanAll>().CBPlan.id == kBarrierPlanId) {
+        if (message->code == skPlanInfo && toClient::read<skPlanInfo>(*message).CBPlan.id == kBarrierPlanId) {
             if (complete)
                 *complete = true;
             return messages;

@@ -190,15 +190,15 @@ std::optional<TestClient::LoginOutcome> TestClient::login(const TCBLogin &login,
     const std::optional<Message> answer = waitFor(skLoginResult, timeoutMs);
     if (!answer)
         return std::nullopt;
-    outcome.result = answer->as<TCBLoginResult>();
+    outcome.result = toClient::read<skLoginResult>(*answer);
     if (!outcome.result.IsLogin)
         return outcome;
     // The user list ends the organisation; departments come before it.
     while (std::optional<Message> message = read(msLeft(deadline))) {
         if (message->code == skSendBranch) {
-            outcome.branches.append(message->as<TCBSendBranch>());
+            outcome.branches.append(toClient::read<skSendBranch>(*message));
         } else if (message->code == skSendEmployee) {
-            const TCBSendEmployee employee = message->as<TCBSendEmployee>();
+            const TCBSendEmployee employee = toClient::read<skSendEmployee>(*message);
             outcome.employees.append(employee);
             if (employee.Current >= employee.Count)
                 return outcome;

@@ -2,6 +2,7 @@
 
 #include "framereader.h"
 #include "records.h"
+#include "wire.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,22 +33,24 @@ public:
     quint16 localPort() const;
 
     bool sendBytes(const QByteArray &bytes);
-    bool send(std::uint8_t code) { return sendBytes(frame(code)); }
+    bool send(std::uint8_t code) { return sendBytes(frame(code, nullptr, 0)); }
+    // Any code with any record: a test client may send what no program of ours would.
     template <typename R>
     bool send(std::uint8_t code, const R &record)
     {
-        return sendBytes(frame(code, record));
+        static_assert(std::is_trivially_copyable_v<R>);
+        return sendBytes(frame(code, &record, sizeof(R)));
     }
 
     // The next whole message, or none when the time-out passed or the connection ended.
     std::optional<Message> read(int timeoutMs);
     // Reads on until a message with this code arrives; the others are kept in skipped().
     std::optional<Message> waitFor(std::uint8_t code, int timeoutMs);
-    template <typename R>
-    std::optional<R> waitForRecord(std::uint8_t code, int timeoutMs)
+    template <Command C>
+    std::optional<RecordOf<C, Direction::ToClient>> waitForRecord(int timeoutMs)
     {
-        const std::optional<Message> message = waitFor(code, timeoutMs);
-        return message ? std::optional<R>(message->as<R>()) : std::nullopt;
+        const std::optional<Message> message = waitFor(C, timeoutMs);
+        return message ? std::optional(toClient::read<C>(*message)) : std::nullopt;
     }
     // Everything that arrives until the line stays quiet for quietMs.
     QVector<Message> drain(int quietMs);

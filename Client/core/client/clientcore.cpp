@@ -51,6 +51,7 @@ ClientCore::ClientCore(Options options, QObject *parent)
         return SaveMsg(m_paths.MsgPath, m_config.LoginName, me ? me->ID : 0, message);
     });
     wire();
+    registerReceivers();
     m_presence = presence::ChangeLblMyStateCaption(nullptr, m_config.applicationTitle, m_config.language);
 }
 
@@ -306,7 +307,7 @@ bool ClientCore::ChangeMyState(const QString &state, bool isAutoState)
         record.ID = me->ID;
     record.State.set(state);
     record.IsAutoState = isAutoState ? 1 : 0;
-    if (me && sendFrame(frame(skStateChanged, record)))
+    if (me && sendFrame(toServer::frame<skStateChanged>(record)))
         return true;
     emit messageBox(MessageBoxRequest{text(124), text(159), true});
     m_session->ClientLogout();
@@ -350,45 +351,46 @@ bool ClientCore::uploadFile(const QString &localPath, const QString &remoteName)
     return m_transfer->upload(localPath, remoteName);
 }
 
-void ClientCore::dispatch(const Message &message)
+// What each code arriving from the server does, made from the command list.
+void ClientCore::registerReceivers()
 {
-    switch (message.code) {
-    case skLoginResult: m_session->ProcessCBLoginResult(message.as<TCBLoginResult>()); break;
-    case skSendBranch: m_store->ProcessCBSendBranch(message.as<TCBSendBranch>()); break;
-    case skSendEmployee: m_store->ProcessCBSendEmployee(message.as<TCBSendEmployee>()); break;
-    case skStateChanged: m_store->ProcessCBStateChanged(message.as<TCBStateChanged>()); break;
-    case skNameAndPasswordChanged:
-        m_store->ProcessCBNameAndPasswordChanged(message.as<TCBNameAndPasswordChanged>());
-        break;
-    case skSendPlan: emit planReceived(message.as<TCBPlan>()); break;
-    case skDelPlan: emit planDeleted(message.as<TCBPlan>()); break;
-    case skPlanInfo: {
-        const TCBPlanAll plan = message.as<TCBPlanAll>();
+    ClientSession *session = m_session.get();
+    ClientStore *store = m_store.get();
+    auto toStore = [store](auto method) { return [store, method](const auto &record) { (store->*method)(record); }; };
+    m_receivers.on<skLoginResult>([session](const TCBLoginResult &result) { session->ProcessCBLoginResult(result); });
+    m_receivers.on<skSendBranch>(toStore(&ClientStore::ProcessCBSendBranch));
+    m_receivers.on<skSendEmployee>(toStore(&ClientStore::ProcessCBSendEmployee));
+    m_receivers.on<skStateChanged>(toStore(&ClientStore::ProcessCBStateChanged));
+    m_receivers.on<skNameAndPasswordChanged>(toStore(&ClientStore::ProcessCBNameAndPasswordChanged));
+    m_receivers.on<skSendPlan>([this](const TCBPlan &plan) { emit planReceived(plan); });
+    m_receivers.on<skDelPlan>([this](const TCBPlan &plan) { emit planDeleted(plan); });
+    m_receivers.on<skPlanInfo>([this](const TCBPlanAll &plan) {
         if (m_planReloads.remove(plan.CBPlan.id))
             emit planReloaded(plan);
         else
             emit planInfoReceived(plan);
-        break;
-    }
-    case skCalendarToken: emit calendarTokenReceived(message.as<TCBCalendarToken>()); break;
-    case skBoardMSG: m_store->ProcessCBBoardMSG(message.as<TCBBoardSub>()); break;
-    case skBoardInfo: emit boardInfoReceived(message.as<TCBBoardMSG>()); break;
-    case skDelBoard: m_store->ProcessDelBoardMsg(message.as<TCBBoardMSG>()); break;
-    case skMsg: m_store->ProcessCBMsg(message.as<TCBMsg>()); break;
-    case skSendQuery: m_store->ProcessCBSendQuery(message.as<TCBSendQury>()); break;
-    case skQueryBoard: m_store->ProcessCBQueryBoard(message.as<TCBSendQuryBoard>()); break;
-    case skQueryStatus: m_store->ProcessCBSendQuryStatus(message.as<TCBSendQuryStatus>()); break;
-    case skFileList: m_store->ProcessCBSendFileList(message.as<TCBSendFileList>()); break;
-    case skAddFile: m_store->ProcessCBFile(message.as<TCBFile>()); break;
-    case skDelFile: m_store->ProcessCBDelFile(message.as<TCBFile>()); break;
-    case skFileInfo: {
-        const TCBFile file = message.as<TCBFile>();
+    });
+    m_receivers.on<skCalendarToken>([this](const TCBCalendarToken &token) { emit calendarTokenReceived(token); });
+    m_receivers.on<skBoardMSG>(toStore(&ClientStore::ProcessCBBoardMSG));
+    m_receivers.on<skBoardInfo>([this](const TCBBoardMSG &board) { emit boardInfoReceived(board); });
+    m_receivers.on<skDelBoard>(toStore(&ClientStore::ProcessDelBoardMsg));
+    m_receivers.on<skMsg>(toStore(&ClientStore::ProcessCBMsg));
+    m_receivers.on<skSendQuery>(toStore(&ClientStore::ProcessCBSendQuery));
+    m_receivers.on<skQueryBoard>(toStore(&ClientStore::ProcessCBQueryBoard));
+    m_receivers.on<skQueryStatus>(toStore(&ClientStore::ProcessCBSendQuryStatus));
+    m_receivers.on<skFileList>(toStore(&ClientStore::ProcessCBSendFileList));
+    m_receivers.on<skAddFile>(toStore(&ClientStore::ProcessCBFile));
+    m_receivers.on<skDelFile>(toStore(&ClientStore::ProcessCBDelFile));
+    m_receivers.on<skFileInfo>([this](const TCBFile &file) {
         if (!file.CreateFileName.isEmpty() && m_transfer->config().enabled && !m_transfer->TransferrignData())
             emit fileDownloadOffered(file);
-        break;
-    }
-    default: break;
-    }
+    });
+}
+
+void ClientCore::dispatch(const Message &message)
+{
+    if (const auto &receiver = m_receivers[message.code])
+        receiver(message);
 }
 
 bool ClientCore::sendFrame(const QByteArray &bytes)
@@ -401,7 +403,7 @@ bool ClientCore::sendOnlineCheck()
     const Employee *me = m_store->Me();
     TCBOnLineCheck check{};
     check.Seq = me ? me->seq : 0;
-    return me && sendFrame(frame(skOnlineCheck, check));
+    return me && sendFrame(toServer::frame<skOnlineCheck>(check));
 }
 
 bool ClientCore::sendChangeNameAndPassword(const QString &name, const QString &password)
@@ -413,31 +415,31 @@ bool ClientCore::sendChangeNameAndPassword(const QString &name, const QString &p
     record.ID = me->ID;
     record.Name.set(name);
     record.Password.set(password);
-    return sendFrame(frame(skChangeNameAndPassword, record));
+    return sendFrame(toServer::frame<skChangeNameAndPassword>(record));
 }
 
 bool ClientCore::sendPlan(const TCBPlanAll &plan)
 {
-    return sendFrame(frame(skSendPlan, plan));
+    return sendFrame(toServer::frame<skSendPlan>(plan));
 }
 bool ClientCore::sendUpdatePlan(const TCBPlanAll &plan)
 {
-    return sendFrame(frame(skUpdatePlan, plan));
+    return sendFrame(toServer::frame<skUpdatePlan>(plan));
 }
 bool ClientCore::sendRePlan(const TCBPlanAll &plan)
 {
-    return sendFrame(frame(skRePlan, plan));
+    return sendFrame(toServer::frame<skRePlan>(plan));
 }
 bool ClientCore::sendDelPlan(const TCBPlan &plan)
 {
-    return sendFrame(frame(skDelPlan, plan));
+    return sendFrame(toServer::frame<skDelPlan>(plan));
 }
 
 bool ClientCore::sendPlanInfo(int planId)
 {
     TCBPlan record{};
     record.id = planId;
-    return sendFrame(frame(skPlanInfo, record));
+    return sendFrame(toServer::frame<skPlanInfo>(record));
 }
 
 bool ClientCore::reloadPlan(int planId)
@@ -454,7 +456,7 @@ bool ClientCore::sendUpdateAllPlan(int year, int month)
     if (!me)
         return false;
     const TCBUpdateWho record{me->ID, year, month};
-    return sendFrame(frame(skUPdateAllPlan, record));
+    return sendFrame(toServer::frame<skUPdateAllPlan>(record));
 }
 
 bool ClientCore::sendQuery(const TCBQuery &query)
@@ -464,7 +466,7 @@ bool ClientCore::sendQuery(const TCBQuery &query)
         return false;
     TCBQuery record = query;
     record.ID = me->ID;
-    return sendFrame(frame(skSendQuery, record));
+    return sendFrame(toServer::frame<skSendQuery>(record));
 }
 
 bool ClientCore::sendCalendarToken(int action)
@@ -474,42 +476,42 @@ bool ClientCore::sendCalendarToken(int action)
         return false;
     TCBCalendarToken record{};
     record.Action = action;
-    return sendFrame(frame(skCalendarToken, record));
+    return sendFrame(toServer::frame<skCalendarToken>(record));
 }
 
 bool ClientCore::sendQueryCon(const TCBQueryCon &query)
 {
-    return sendFrame(frame(skQueryCon, query));
+    return sendFrame(toServer::frame<skQueryCon>(query));
 }
 bool ClientCore::sendBoardMsg(const TCBBoardMSG &board)
 {
-    return sendFrame(frame(skSendBoardMsg, board));
+    return sendFrame(toServer::frame<skSendBoardMsg>(board));
 }
 
 bool ClientCore::sendBoardInfo(int boardId)
 {
     TCBBoardSub record{};
     record.id = boardId;
-    return sendFrame(frame(skBoardInfo, record));
+    return sendFrame(toServer::frame<skBoardInfo>(record));
 }
 
 bool ClientCore::sendDelBoard(const TCBBoardMSG &board)
 {
-    return sendFrame(frame(skDelBoard, board));
+    return sendFrame(toServer::frame<skDelBoard>(board));
 }
 bool ClientCore::sendBoardCon(const TCBBoardCon &query)
 {
-    return sendFrame(frame(skBoardCon, query));
+    return sendFrame(toServer::frame<skBoardCon>(query));
 }
 bool ClientCore::sendMsg(const TCBMsg &message)
 {
-    return sendFrame(frame(skSendMsg, message));
+    return sendFrame(toServer::frame<skSendMsg>(message));
 }
 
 bool ClientCore::sendDelMsg(int messageId)
 {
     const TCBDelMsg record{messageId, 1};
-    return sendFrame(frame(skDelMsg, record));
+    return sendFrame(toServer::frame<skDelMsg>(record));
 }
 
 bool ClientCore::sendFileList()
@@ -517,21 +519,21 @@ bool ClientCore::sendFileList()
     // A refresh always starts from an empty list.
     m_store->fileList().clear();
     emit fileListCleared();
-    return sendFrame(frame(skFileList));
+    return sendFrame(toServer::frame<skFileList>());
 }
 bool ClientCore::sendAddFile(const TCBFile &file)
 {
-    return sendFrame(frame(skAddFile, file));
+    return sendFrame(toServer::frame<skAddFile>(file));
 }
 
 bool ClientCore::sendFileInfo(int fileId)
 {
     TCBFile record{};
     record.ID = fileId;
-    return sendFrame(frame(skFileInfo, record));
+    return sendFrame(toServer::frame<skFileInfo>(record));
 }
 
 bool ClientCore::sendDelFile(const TCBFile &file)
 {
-    return sendFrame(frame(skDelFile, file));
+    return sendFrame(toServer::frame<skDelFile>(file));
 }

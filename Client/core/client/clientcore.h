@@ -5,6 +5,7 @@
 #include "clientpaths.h"
 #include "clientsettings.h"
 #include "filetransfer.h"
+#include "handlertable.h"
 #include "records.h"
 #include "resultsets.h"
 #include "sessionconfig.h"
@@ -174,6 +175,7 @@ signals:
     void transferFinished(bool ok, const QString &error);
 
 private:
+    void registerReceivers();
     void dispatch(const Message &message);
     void wire();
     void refreshPresence();
@@ -192,6 +194,7 @@ private:
     std::unique_ptr<ServerSearch> m_search;
     PresenceDisplay m_presence;
     QString m_pendingDelete; // stored file to delete once the file store is logged in
+    HandlerTable<Direction::ToClient> m_receivers;
     QSet<int> m_planReloads; // plans asked for by open editors
     bool m_calendarFeed = false;
     QString m_serverHost;

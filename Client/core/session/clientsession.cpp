@@ -6,6 +6,7 @@
 #include "socketstream.h"
 #include "tclienthandlethread.h"
 #include "texts.h"
+#include "wire.h"
 
 #include <QDate>
 
@@ -162,7 +163,7 @@ void ClientSession::sendLoginRecord()
 {
     const TCBLogin record = makeLoginRecord(m_config, util::GetHostIP(QString()), localPort(), QDate::currentDate());
     m_store.setLoginName(m_config.LoginName);
-    if (!send(frame(skLogin, record)))
+    if (!send(toServer::frame<skLogin>(record)))
         ClientLogout();
 }
 
@@ -219,7 +220,7 @@ void ClientSession::ClientLogin()
     m_lastReturnHartTick.store(m_ticks());
     setState(SessionState::LoggedIn);
     if (const Employee *me = m_store.Me()) {
-        const QString text = texts::text(base, 155) + me->Name.text() + u'\r' + texts::text(base, 156)
+        const QString text = texts::text(base, 155) + me->Name.text() + u'\n' + texts::text(base, 156)
             + m_config.applicationTitle + texts::text(base, 72);
         emit balloon(Balloon{texts::text(base, 70), text, BalloonIcon::Information, 10});
     }
@@ -238,7 +239,7 @@ void ClientSession::HartTimerTimer()
         ClientLogout();
         return;
     }
-    if (!send(frame(skOnlineCheck, check)) || std::uint32_t(m_ticks() - m_lastReturnHartTick.load()) > kHartSilence)
+    if (!send(toServer::frame<skOnlineCheck>(check)) || std::uint32_t(m_ticks() - m_lastReturnHartTick.load()) > kHartSilence)
         connectionLost();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-class ClientCore;
-
 namespace shell {
-class WindowOpeners;
+struct ShellContext;
 }
+
+namespace announcementsui {
 
 // Registers the announcement editor (new from the menu, existing when the server sends one),
 // the announcement query and its result windows, and opens them on the core's answers.
-void registerAnnouncementWindows(shell::WindowOpeners &openers, ClientCore &core);
+void registerWindows(shell::ShellContext &context);
+
+} // namespace announcementsui

@@ -46,18 +46,16 @@ TFClient::TFClient(board::MonthBoard &model, shell::PopFile &popFile, QWidget *p
     });
     connect(m_drag, &WindowDrag::moved, this, &TFClient::positionStored);
 
-    auto mode = [this](const char *item, auto apply) {
-        QAction *a = m_popFile.action(QString::fromLatin1(item));
-        connect(a, &QAction::triggered, this, [this, a, item, apply](bool on) {
+    auto mode = [this](shell::TrayItem item, auto apply) {
+        connect(m_popFile.action(item), &QAction::triggered, this, [this, item, apply](bool on) {
             (this->*apply)(on);
-            emit modeChanged(QString::fromLatin1(item), on);
-            Q_UNUSED(a);
+            emit modeChanged(item, on);
         });
     };
-    mode("N3", &TFClient::setTranslucent);
-    mode("N4", &TFClient::setTransparentBackground);
-    mode("N13", &TFClient::setFullScreenCell);
-    mode("N77", &TFClient::setScrollBars);
+    mode(shell::TrayItem::N3, &TFClient::setTranslucent);
+    mode(shell::TrayItem::N4, &TFClient::setTransparentBackground);
+    mode(shell::TrayItem::N13, &TFClient::setFullScreenCell);
+    mode(shell::TrayItem::N77, &TFClient::setScrollBars);
 }
 
 QLabel *TFClient::makeLabel(const QString &name, QWidget *parent)
@@ -122,7 +120,7 @@ void TFClient::buildWidgets()
     });
     connect(m_stBoard, &QListWidget::itemClicked, this, [this] {
         if (!m_fullScreen && m_popFile.isLoggedIn()) {
-            m_popFile.action(QStringLiteral("N13"))->setEnabled(true);
+            m_popFile.action(shell::TrayItem::N13)->setEnabled(true);
             chooseFullScreenCell(m_stBoard);
         }
     });
@@ -158,7 +156,7 @@ void TFClient::refreshCells()
     // Full screen restored at start has no cell yet: today's cell becomes it once the month is built.
     if (m_model.ToDayTree() > 0 && (!m_fullScreen || !m_theTree)) {
         if (m_popFile.isLoggedIn())
-            m_popFile.action(QStringLiteral("N13"))->setEnabled(true);
+            m_popFile.action(shell::TrayItem::N13)->setEnabled(true);
         chooseFullScreenCell(m_cells[m_model.ToDayTree() - 1]);
         if (m_fullScreen)
             setFullScreenCell(true);
@@ -304,7 +302,7 @@ void TFClient::onRowClicked(DayCellView *cell, int row)
         return;
     if (!m_fullScreen) {
         if (m_popFile.isLoggedIn())
-            m_popFile.action(QStringLiteral("N13"))->setEnabled(true);
+            m_popFile.action(shell::TrayItem::N13)->setEnabled(true);
         chooseFullScreenCell(cell);
     }
     for (DayCellView *other : m_cells) {
@@ -318,7 +316,7 @@ void TFClient::onRowClicked(DayCellView *cell, int row)
     if (n->stateIndex != board::kCaptionState) {
         m_Label2->setText(board::planStatusLine(n->data));
         if (m_popFile.isLoggedIn())
-            m_popFile.action(QStringLiteral("N7"))->setEnabled(true);
+            m_popFile.action(shell::TrayItem::N7)->setEnabled(true);
     }
 }
 
@@ -332,7 +330,7 @@ void TFClient::onRowDoubleClicked(DayCellView *cell, int row)
 
 void TFClient::onRowHovered(DayCellView *cell, int row)
 {
-    if (m_drag->MoveFlag() || m_popFile.action(QStringLiteral("N16"))->isChecked())
+    if (m_drag->MoveFlag() || m_popFile.action(shell::TrayItem::N16)->isChecked())
         return;
     const board::PlanNode *n = cell->node(row);
     if (!n || n == m_hoverNode)
@@ -344,7 +342,7 @@ void TFClient::onRowHovered(DayCellView *cell, int row)
 bool TFClient::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onCell = qobject_cast<DayCellView *>(watched->parent()) != nullptr;
-    const bool moving = m_popFile.action(QStringLiteral("N16"))->isChecked();
+    const bool moving = m_popFile.action(shell::TrayItem::N16)->isChecked();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "boardappearance.h"
 #include "boardgeometry.h"
+#include "boardlook.h"
+#include "popfile.h"
 #include "records.h"
 
 #include <QDate>
@@ -21,14 +22,11 @@ namespace board {
 class MonthBoard;
 struct PlanNode;
 } // namespace board
-namespace shell {
-class PopFile;
-}
 
 // The board: a borderless window at the bottom of the desktop with the month of the model, the
 // information panel and the announcement list. It draws and forwards; the model and the client
 // do the work.
-class TFClient : public QWidget
+class TFClient : public QWidget, public BoardLook
 {
     Q_OBJECT
 public:
@@ -38,10 +36,11 @@ public:
     TFClient(board::MonthBoard &model, shell::PopFile &popFile, QWidget *parent = nullptr);
 
     void Language(int base);
-    void SetAllObjColor(const BoardAppearance &appearance);
-    const BoardAppearance &appearance() const { return m_appearance; }
+    void SetAllObjColor(const BoardAppearance &appearance) override;
+    const BoardAppearance &appearance() const override { return m_appearance; }
+    QSize boardSize() const override { return size(); }
     // The colour the texts stand on: the picture's mean colour, else FormColor.
-    QColor backgroundColour() const;
+    QColor backgroundColour() const override;
 
     // Display modes; each also follows its menu item.
     void setTranslucent(bool on); // N3
@@ -50,7 +49,7 @@ public:
     void setScrollBars(bool on); // N77
 
     // Size from the settings, clamped to the minimum and the screen; the size really taken is returned.
-    QSize applyStoredSize(QSize stored);
+    QSize applyStoredSize(QSize stored) override;
     // Stored position applied only when the window stays reachable on the screen.
     void applyStoredPosition(QPoint topLeft);
 
@@ -81,7 +80,7 @@ signals:
     void boardInfoRequested(int boardId); // double click on an announcement
     void newPlanRequested(); // "+"
     void positionStored(QPoint topLeft); // after a drag
-    void modeChanged(const QString &item, bool on);
+    void modeChanged(shell::TrayItem item, bool on);
     void hiddenChanged(bool hidden);
     void fontChanged(const QFont &font); // the user's font, which every window follows
 

@@ -28,7 +28,7 @@ void TFClient::SetAllObjColor(const BoardAppearance &appearance)
         emit fontChanged(appearance.Font);
     applyCellColours();
     m_picture = !m_transparent && !appearance.FaceFile.isEmpty() ? QPixmap(appearance.FaceFile) : QPixmap();
-    setWindowOpacity(m_popFile.action(QStringLiteral("N3"))->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);
+    setWindowOpacity(m_popFile.action(shell::TrayItem::N3)->isChecked() ? appearance.AlphaBlendValue / 255.0 : 1.0);
     setUpdatesEnabled(true);
     update();
 }
@@ -104,15 +104,15 @@ void TFClient::paintEvent(QPaintEvent *)
 
 void TFClient::setTranslucent(bool on)
 {
-    m_popFile.action(QStringLiteral("N3"))->setChecked(on);
+    m_popFile.action(shell::TrayItem::N3)->setChecked(on);
     setWindowOpacity(on ? m_appearance.AlphaBlendValue / 255.0 : 1.0);
 }
 
 void TFClient::setTransparentBackground(bool on)
 {
-    const bool translucent = m_popFile.action(QStringLiteral("N3"))->isChecked();
+    const bool translucent = m_popFile.action(shell::TrayItem::N3)->isChecked();
     setWindowOpacity(1.0);
-    m_popFile.action(QStringLiteral("N4"))->setChecked(on);
+    m_popFile.action(shell::TrayItem::N4)->setChecked(on);
     m_transparent = on;
     SetAllObjColor(m_appearance);
     if (on)
@@ -145,8 +145,8 @@ void TFClient::updateSeeThroughMask()
 void TFClient::setFullScreenCell(bool on)
 {
     m_fullScreen = on;
-    m_popFile.action(QStringLiteral("N13"))->setChecked(on);
-    m_popFile.action(QStringLiteral("N16"))->setChecked(on);
+    m_popFile.action(shell::TrayItem::N13)->setChecked(on);
+    m_popFile.action(shell::TrayItem::N16)->setChecked(on);
     if (!m_theTree) {
         update();
         return;
@@ -177,7 +177,7 @@ void TFClient::setFullScreenCell(bool on)
 void TFClient::setScrollBars(bool on)
 {
     m_scrollBars = on;
-    m_popFile.action(QStringLiteral("N77"))->setChecked(on);
+    m_popFile.action(shell::TrayItem::N77)->setChecked(on);
     for (DayCellView *cell : m_cells)
         cell->setScrollBarsShown(on);
     m_stBoard->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

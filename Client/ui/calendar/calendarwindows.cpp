@@ -3,16 +3,19 @@
 #include "calendarsubscription.h"
 #include "clientcore.h"
 #include "subscriptionwindow.h"
+#include "shellcontext.h"
 #include "windowopeners.h"
 
-void calendarui::registerCalendarWindows(shell::WindowOpeners &openers, ClientCore &core)
+void calendarui::registerWindows(shell::ShellContext &context)
 {
+    shell::WindowOpeners &openers = context.openers;
+    ClientCore &core = context.core;
     // Owned by the openers: the address made in this session stays for the next opening.
     auto *subscription =
         new CalendarSubscription([&core](int action) { return core.sendCalendarToken(action); }, &openers);
     QObject::connect(&core, &ClientCore::calendarTokenReceived, subscription, &CalendarSubscription::answer);
     QObject::connect(&core, &ClientCore::loggedOut, subscription, &CalendarSubscription::forget);
-    openers.registerWindow(QString::fromLatin1(kSubscriptionWindow), shell::Modality::Modeless, shell::Instances::Single,
+    openers.registerWindow(shell::Window::CalendarSubscription, shell::Modality::Modeless, shell::Instances::Single,
                            [&core, subscription](QWidget *parent, const QVariant &) {
                                subscription->setServerHost(core.serverHost());
                                subscription->open(core.calendarFeedOffered());

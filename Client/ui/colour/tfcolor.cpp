@@ -1,12 +1,12 @@
 #include "tfcolor.h"
 
 #include "clientcore.h"
+#include "boardlook.h"
 #include "colortext.h"
 #include "colourrules.h"
 #include "fonttext.h"
 #include "skinapply.h"
 #include "skinlist.h"
-#include "tfclient.h"
 #include "usercopy.h"
 
 #include <QColorDialog>
@@ -47,7 +47,7 @@ void setPreviewBackground(QLabel *label, const QColor &background)
 }
 } // namespace
 
-TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> rebuildBoard, QWidget *parent)
+TFColor::TFColor(DialogContext context, BoardLook &board, std::function<void()> rebuildBoard, QWidget *parent)
     : QDialog(parent)
     , m_context(std::move(context))
     , m_board(board)
@@ -103,8 +103,8 @@ TFColor::TFColor(DialogContext context, TFClient &board, std::function<void()> r
     connect(m_trackBars[0], &QSlider::valueChanged, this, &TFColor::TrackBar1Change);
     connect(m_trackBars[0], &QSlider::sliderReleased, this,
             [this] { write(QStringLiteral("AlphaBlendValue"), QString::number(m_look.AlphaBlendValue)); });
-    connect(m_trackBars[1], &QSlider::valueChanged, this, [this](int w) { sizeChange({w, m_board.height()}); });
-    connect(m_trackBars[2], &QSlider::valueChanged, this, [this](int h) { sizeChange({m_board.width(), h}); });
+    connect(m_trackBars[1], &QSlider::valueChanged, this, [this](int w) { sizeChange({w, m_board.boardSize().height()}); });
+    connect(m_trackBars[2], &QSlider::valueChanged, this, [this](int h) { sizeChange({m_board.boardSize().width(), h}); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_close);
@@ -138,7 +138,7 @@ void TFColor::loadTexts()
 void TFColor::showEvent(QShowEvent *event)
 {
     m_look = m_board.appearance();
-    m_shownSize = m_board.size();
+    m_shownSize = m_board.boardSize();
     applyUserFont(this, m_look.Font);
     for (int i = 0; i < 5; ++i) {
         setTextColour(m_labels[i], *colourField(m_look, i));
@@ -277,9 +277,9 @@ void TFColor::sizeChange(QSize wanted)
 void TFColor::done(int result)
 {
     write(QStringLiteral("AlphaBlendValue"), QString::number(m_look.AlphaBlendValue));
-    if (m_board.size() != m_shownSize && m_rebuildBoard)
+    if (m_board.boardSize() != m_shownSize && m_rebuildBoard)
         m_rebuildBoard();
-    m_shownSize = m_board.size();
+    m_shownSize = m_board.boardSize();
     QDialog::done(result);
     m_board.SetAllObjColor(m_look);
 }

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class TFClient;
+class BoardLook;
 
 // The colour and font dialog: the board's five text colours, its font and colour, background
 // picture, opacity and size. Every accepted change is applied to the board and stored at once.
@@ -21,7 +21,7 @@ class TFColor : public QDialog
 {
     Q_OBJECT
 public:
-    TFColor(DialogContext context, TFClient &board, std::function<void()> rebuildBoard, QWidget *parent = nullptr);
+    TFColor(DialogContext context, BoardLook &board, std::function<void()> rebuildBoard, QWidget *parent = nullptr);
 
     // The colour buttons' rule for button 0..4 once a colour was chosen; false when refused.
     bool chooseColour(int button, const QColor &colour);
@@ -46,7 +46,7 @@ private:
     void write(const QString &name, const QString &value);
 
     DialogContext m_context;
-    TFClient &m_board;
+    BoardLook &m_board;
     std::function<void()> m_rebuildBoard;
     BoardAppearance m_look;
     QSize m_shownSize;

@@ -7,6 +7,7 @@
 #include "tfplanprint.h"
 #include "tfquery.h"
 #include "tfquerycon.h"
+#include "shellcontext.h"
 #include "windowopeners.h"
 
 #include <QDateEdit>
@@ -15,10 +16,6 @@
 using namespace shell;
 
 namespace {
-// Windows opened by the server's answers rather than by a menu.
-const QString kPlanShown = QStringLiteral("TFPlan/existing");
-const QString kPlanPrint = QStringLiteral("TFPlanPrint");
-const QString kPlanStatus = QStringLiteral("TFPlanStatus");
 
 // The calendar export starts as a query for the user's own plans of the month shown.
 void askForOwnMonth(TFQuery &window, ClientCore &core, const QDate &day)
@@ -31,30 +28,32 @@ void askForOwnMonth(TFQuery &window, ClientCore &core, const QDate &day)
 }
 } // namespace
 
-void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
+void plansui::registerWindows(ShellContext &context)
 {
-    openers.registerWindow(windows::TFPlan, Modality::Modal, Instances::Many,
+    WindowOpeners &openers = context.openers;
+    ClientCore &core = context.core;
+    openers.registerWindow(Window::TFPlan, Modality::Modal, Instances::Many,
                            [&core](QWidget *parent, const QVariant &day) {
                                return new TFPlan(core, plans::newPlan(), day.toDate(), parent);
                            });
-    openers.registerWindow(kPlanShown, Modality::Modeless, Instances::Many,
+    openers.registerWindow(Window::PlanShown, Modality::Modeless, Instances::Many,
                            [&core](QWidget *parent, const QVariant &plan) {
                                return new TFPlan(core, plan.value<TCBPlanAll>(), {}, parent);
                            });
-    openers.registerWindow(windows::TFQuery, Modality::Modal, Instances::Single,
+    openers.registerWindow(Window::TFQuery, Modality::Modal, Instances::Single,
                            [&core](QWidget *parent, const QVariant &day) {
                                auto *window = new TFQuery(core, parent);
                                if (day.toDate().isValid())
                                    askForOwnMonth(*window, core, day.toDate());
                                return window;
                            });
-    openers.registerWindow(windows::TFQueryCon, Modality::Modal, Instances::Single,
+    openers.registerWindow(Window::TFQueryCon, Modality::Modal, Instances::Single,
                            [&core](QWidget *parent, const QVariant &) { return new TFQueryCon(core, parent); });
-    openers.registerWindow(kPlanPrint, Modality::Modeless, Instances::Many,
+    openers.registerWindow(Window::PlanPrint, Modality::Modeless, Instances::Many,
                            [&core](QWidget *parent, const QVariant &set) {
                                return new TFPlanPrint(core, set.value<QSharedPointer<PlanResultSet>>(), parent);
                            });
-    openers.registerWindow(kPlanStatus, Modality::Modeless, Instances::Many,
+    openers.registerWindow(Window::PlanStatus, Modality::Modeless, Instances::Many,
                            [&core](QWidget *parent, const QVariant &set) {
                                return new TFPlanStatus(core, set.value<QSharedPointer<StatusResultSet>>(), parent);
                            });
@@ -63,12 +62,12 @@ void registerPlanWindows(WindowOpeners &openers, ClientCore &core)
         if (plans::isGone(plan))
             common::showMessage(nullptr, core.text(113), core.text(plans::kPlanGoneText));
         else
-            openers.open(kPlanShown, QVariant::fromValue(plan));
+            openers.open(Window::PlanShown, QVariant::fromValue(plan));
     });
     QObject::connect(&core, &ClientCore::planResultsReady, &openers, [&openers](QSharedPointer<PlanResultSet> set) {
-        openers.open(kPlanPrint, QVariant::fromValue(set));
+        openers.open(Window::PlanPrint, QVariant::fromValue(set));
     });
     QObject::connect(&core, &ClientCore::statusResultsReady, &openers, [&openers](QSharedPointer<StatusResultSet> set) {
-        openers.open(kPlanStatus, QVariant::fromValue(set));
+        openers.open(Window::PlanStatus, QVariant::fromValue(set));
     });
 }

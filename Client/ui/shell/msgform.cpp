@@ -59,7 +59,10 @@ TMsgForm::TMsgForm(const QString &title, const QString &text, const QPixmap &ico
     titleFont.setBold(true);
     titleFont.setPixelSize(13);
     m_lblTitle->setFont(titleFont);
-    m_lblTitle->setGeometry(48, 10, 128, 34);
+    // Two whole lines of the title's font, whatever its line spacing (CJK fonts need more than
+    // their pixel size), above the message at 46.
+    const int titleHeight = std::min(2 * QFontMetrics(titleFont).lineSpacing(), 38);
+    m_lblTitle->setGeometry(48, 46 - titleHeight, 128, titleHeight);
     m_lblTitle->setText(fitted(title, titleFont, m_lblTitle->size()));
     m_lblTitle->setToolTip(title);
     m_lblTitle->setWordWrap(true);

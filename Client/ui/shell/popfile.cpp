@@ -13,48 +13,45 @@ constexpr int kFileShareText = 451;
 constexpr int kMyStateText = 402;
 
 // Enabled only while logged in.
-const QStringList kLoggedInItems = {
-    QStringLiteral("N11"), QStringLiteral("N24"),    QStringLiteral("N7"),
-    QStringLiteral("N1"),  QStringLiteral("N9"),     QStringLiteral("N10"),
-    QStringLiteral("N13"), QStringLiteral("MBorad"), QStringLiteral("MDisconnect"),
-    QStringLiteral("NCalExport"), QStringLiteral("NCalFeed"),
+const QList<TrayItem> kLoggedInItems = {
+    TrayItem::N11, TrayItem::N24,    TrayItem::N7,          TrayItem::N1,         TrayItem::N9,       TrayItem::N10,
+    TrayItem::N13, TrayItem::MBorad, TrayItem::MDisconnect, TrayItem::NCalExport, TrayItem::NCalFeed,
 };
 // These send in the own user's name and stay off without one.
-const QStringList kNeedMe = {QStringLiteral("N1"), QStringLiteral("N9"),  QStringLiteral("N10"),
-                             QStringLiteral("N7"), QStringLiteral("N11"), QStringLiteral("N24"),
-                             QStringLiteral("NCalExport"), QStringLiteral("NCalFeed")};
+const QList<TrayItem> kNeedMe = {TrayItem::N1,  TrayItem::N9,  TrayItem::N10,        TrayItem::N7,
+                                  TrayItem::N11, TrayItem::N24, TrayItem::NCalExport, TrayItem::NCalFeed};
 } // namespace
 
 const QList<PopFileItem> &popFileItems()
 {
     static const QList<PopFileItem> items = {
-        {"MOpen", 297},
-        {"MConnect", 154},
-        {"MConnectSet", 298},
-        {"MDisconnect", 299},
-        {"NS", kMyStateText},
-        {"N18", 300},
-        {"N2", 237},
-        {"N14", 63, true, true},
-        {"N13", 13, true},
-        {"N16", 302, true},
-        {"N17", 33},
-        {"N3", 14, true},
-        {"N4", 303, true},
-        {"N77", 304, true},
-        {"cbPSV", kFtpModeText, true, true},
-        {"N11", 305},
-        {"N24", 99},
-        {"N7", 266},
-        {"MBorad", 306},
-        {"N12", kFileShareText, false, true},
-        {"N1", 307},
-        {"N9", 308},
-        {"NCalExport", 492},
-        {"NCalFeed", 493},
-        {"N10", 309, false, true},
-        {"N6", 250},
-        {"MExit", 310},
+        {TrayItem::MOpen, "MOpen", 297},
+        {TrayItem::MConnect, "MConnect", 154},
+        {TrayItem::MConnectSet, "MConnectSet", 298},
+        {TrayItem::MDisconnect, "MDisconnect", 299},
+        {TrayItem::NS, "NS", kMyStateText},
+        {TrayItem::N18, "N18", 300},
+        {TrayItem::N2, "N2", 237},
+        {TrayItem::N14, "N14", 63, true, true},
+        {TrayItem::N13, "N13", 13, true},
+        {TrayItem::N16, "N16", 302, true},
+        {TrayItem::N17, "N17", 33},
+        {TrayItem::N3, "N3", 14, true},
+        {TrayItem::N4, "N4", 303, true},
+        {TrayItem::N77, "N77", 304, true},
+        {TrayItem::cbPSV, "cbPSV", kFtpModeText, true, true},
+        {TrayItem::N11, "N11", 305},
+        {TrayItem::N24, "N24", 99},
+        {TrayItem::N7, "N7", 266},
+        {TrayItem::MBorad, "MBorad", 306},
+        {TrayItem::N12, "N12", kFileShareText, false, true},
+        {TrayItem::N1, "N1", 307},
+        {TrayItem::N9, "N9", 308},
+        {TrayItem::NCalExport, "NCalExport", 492},
+        {TrayItem::NCalFeed, "NCalFeed", 493},
+        {TrayItem::N10, "N10", 309, false, true},
+        {TrayItem::N6, "N6", 250},
+        {TrayItem::MExit, "MExit", 310},
     };
     return items;
 }
@@ -63,20 +60,19 @@ PopFile::PopFile(QObject *parent)
     : QObject(parent)
 {
     for (const PopFileItem &item : popFileItems()) {
-        const QString name = QString::fromLatin1(item.name);
         auto *action = new QAction(this);
-        action->setObjectName(name);
+        action->setObjectName(QString::fromLatin1(item.name));
         action->setCheckable(item.checkable);
-        m_actions.insert(name, action);
-        if (name == QLatin1String("NS")) {
+        m_actions.emplace(item.item, action);
+        if (item.item == TrayItem::NS) {
             m_stateMenu = action;
             continue;
         }
-        connect(action, &QAction::triggered, this, [this, name] { emit triggered(name); });
+        connect(action, &QAction::triggered, this, [this, which = item.item] { emit triggered(which); });
     }
     // "自动登录" writes the auto-start entry; its tick shows the stored UnShow and a click
     // leaves it as it was.
-    QAction *autoLogin = action(QStringLiteral("N14"));
+    QAction *autoLogin = action(TrayItem::N14);
     connect(autoLogin, &QAction::triggered, this, [autoLogin](bool checked) { autoLogin->setChecked(!checked); });
     for (int n = 1; n <= kStateItemCount; ++n) {
         auto *action = new QAction(this);
@@ -85,10 +81,10 @@ PopFile::PopFile(QObject *parent)
         connect(action, &QAction::triggered, this, [this, n] { emit stateChosen(n); });
         m_stateActions.append(action);
     }
-    QFont bold = action(QStringLiteral("MOpen"))->font();
+    QFont bold = action(TrayItem::MOpen)->font();
     bold.setBold(true);
-    action(QStringLiteral("MOpen"))->setFont(bold);
-    action(QStringLiteral("N6"))->setVisible(false);
+    action(TrayItem::MOpen)->setFont(bold);
+    action(TrayItem::N6)->setVisible(false);
     setBoardHidden(false);
     ClientLogout();
 }
@@ -97,7 +93,7 @@ void PopFile::Language(int base)
 {
     m_base = base;
     for (const PopFileItem &item : popFileItems())
-        m_actions.value(QString::fromLatin1(item.name))->setText(texts::text(base, item.text));
+        m_actions.at(item.item)->setText(texts::text(base, item.text));
     setConnecting(m_connecting);
     for (int n = 1; n <= kStateItemCount; ++n)
         m_stateActions[n - 1]->setText(texts::text(base, 287 + n));
@@ -106,7 +102,7 @@ void PopFile::Language(int base)
 void PopFile::fillMenu(QMenu *menu) const
 {
     for (const PopFileItem &item : popFileItems()) {
-        QAction *a = m_actions.value(QString::fromLatin1(item.name));
+        QAction *a = m_actions.at(item.item);
         if (a == m_stateMenu) {
             QMenu *states = menu->addMenu(a->text());
             states->menuAction()->setObjectName(a->objectName());
@@ -122,17 +118,17 @@ void PopFile::fillMenu(QMenu *menu) const
         if (item.separatorAfter)
             menu->addSeparator();
     }
-    menu->setDefaultAction(m_actions.value(QStringLiteral("MOpen")));
+    menu->setDefaultAction(m_actions.at(TrayItem::MOpen));
 }
 
 void PopFile::ClientLogin(bool meKnown)
 {
     m_loggedIn = true;
-    for (const QString &name : kLoggedInItems)
-        action(name)->setEnabled(meKnown || !kNeedMe.contains(name));
-    action(QStringLiteral("MConnectSet"))->setEnabled(true);
-    action(QStringLiteral("N2"))->setEnabled(true);
-    action(QStringLiteral("MConnect"))->setEnabled(false);
+    for (const TrayItem item : kLoggedInItems)
+        action(item)->setEnabled(meKnown || !kNeedMe.contains(item));
+    action(TrayItem::MConnectSet)->setEnabled(true);
+    action(TrayItem::N2)->setEnabled(true);
+    action(TrayItem::MConnect)->setEnabled(false);
     m_stateMenu->setEnabled(meKnown);
     setConnecting(false);
 }
@@ -140,11 +136,11 @@ void PopFile::ClientLogin(bool meKnown)
 void PopFile::ClientLogout()
 {
     m_loggedIn = false;
-    for (const QString &name : kLoggedInItems)
-        action(name)->setEnabled(false);
-    action(QStringLiteral("MConnect"))->setEnabled(true);
-    action(QStringLiteral("MConnectSet"))->setEnabled(true);
-    action(QStringLiteral("N2"))->setEnabled(true);
+    for (const TrayItem item : kLoggedInItems)
+        action(item)->setEnabled(false);
+    action(TrayItem::MConnect)->setEnabled(true);
+    action(TrayItem::MConnectSet)->setEnabled(true);
+    action(TrayItem::N2)->setEnabled(true);
     m_stateMenu->setEnabled(false);
     markStateItem(0);
     setConnecting(false);
@@ -153,12 +149,12 @@ void PopFile::ClientLogout()
 void PopFile::setConnecting(bool connecting)
 {
     m_connecting = connecting;
-    action(QStringLiteral("MConnect"))->setText(texts::text(m_base, connecting ? 153 : 154));
+    action(TrayItem::MConnect)->setText(texts::text(m_base, connecting ? 153 : 154));
 }
 
 void PopFile::setBoardHidden(bool hidden)
 {
-    action(QStringLiteral("MOpen"))->setVisible(hidden);
+    action(TrayItem::MOpen)->setVisible(hidden);
 }
 
 void PopFile::markStateItem(int n)

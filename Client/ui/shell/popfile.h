@@ -1,25 +1,58 @@
 #pragma once
 
 #include <QAction>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <map>
 
 class QMenu;
 
 namespace shell {
 
-// One entry of the tray menu: its name, its text number (or a fixed text for the few without
+// The items of the tray menu, by their names in the menu's design (NS is the state submenu).
+enum class TrayItem {
+    MOpen,
+    MConnect,
+    MConnectSet,
+    MDisconnect,
+    NS,
+    N18,
+    N2,
+    N14,
+    N13,
+    N16,
+    N17,
+    N3,
+    N4,
+    N77,
+    cbPSV,
+    N11,
+    N24,
+    N7,
+    MBorad,
+    N12,
+    N1,
+    N9,
+    NCalExport,
+    NCalFeed,
+    N10,
+    N6,
+    MExit,
+};
+
+// One entry of the tray menu: the item, its name (the action's object name), its text number (or a fixed text for the few without
 // one), whether it carries a check mark and whether a separator follows it.
 struct PopFileItem {
+    TrayItem item;
     const char *name;
     int text;
     bool checkable = false;
     bool separatorAfter = false;
 };
 
-// The items of the tray menu in their order; "NS" is the state submenu.
+// The items of the tray menu in their order.
 const QList<PopFileItem> &popFileItems();
 inline constexpr int kStateItemCount = 9;
 
@@ -31,7 +64,7 @@ class PopFile : public QObject
 public:
     explicit PopFile(QObject *parent = nullptr);
 
-    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *action(TrayItem item) const { return m_actions.at(item); }
     QAction *stateAction(int n) const { return m_stateActions.value(n - 1); }
     QAction *stateMenuAction() const { return m_stateMenu; }
 
@@ -51,14 +84,14 @@ public:
     void markStateItem(int n);
 
 signals:
-    void triggered(const QString &name);
+    void triggered(shell::TrayItem item);
     void stateChosen(int n);
 
 private:
     int m_base = 10000;
     bool m_loggedIn = false;
     bool m_connecting = false; // kept across a change of language (the board's show renews the texts)
-    QHash<QString, QAction *> m_actions;
+    std::map<TrayItem, QAction *> m_actions;
     QList<QAction *> m_stateActions;
     QAction *m_stateMenu = nullptr;
 };

@@ -30,11 +30,11 @@ ShellController::ShellController(QObject *parent)
     m_alerts.setIcons({alertIcon()});
     m_alerts.openMessages = [this] { CoolTrayIconDblClick(); };
     connect(m_tray.get(), &TrayIcon::CoolTrayIconDblClick, this, &ShellController::CoolTrayIconDblClick);
-    connect(&m_popFile, &PopFile::triggered, this, [this](const QString &name) {
-        if (name == QLatin1String("MOpen"))
+    connect(&m_popFile, &PopFile::triggered, this, [this](TrayItem item) {
+        if (item == TrayItem::MOpen)
             CoolTrayIconDblClick();
         // Logging in from the tray brings the board the login is for; cancelling does not.
-        else if (name == QLatin1String("MConnect") && !m_popFile.isConnecting())
+        else if (item == TrayItem::MConnect && !m_popFile.isConnecting())
             showBoard();
     });
 }
@@ -64,7 +64,7 @@ bool ShellController::registerHotKeys()
 void ShellController::CoolTrayIconDblClick()
 {
     if (hasUnreadMessages && hasUnreadMessages()) {
-        m_openers->open(windows::TFSysInfo);
+        m_openers->open(Window::TFSysInfo);
         return;
     }
     m_tray->stopFlashing();

@@ -33,7 +33,7 @@ WindowOpeners::WindowOpeners(QWidget *windowParent)
 {
 }
 
-void WindowOpeners::registerWindow(const QString &name, Modality modality, Instances instances, Factory factory,
+void WindowOpeners::registerWindow(Window name, Modality modality, Instances instances, Factory factory,
                                    Lifetime lifetime)
 {
     Entry &entry = m_entries[name];
@@ -58,12 +58,12 @@ QWidget *WindowOpeners::create(Entry &entry, const QVariant &argument, QWidget *
     return window;
 }
 
-QWidget *WindowOpeners::open(const QString &name, const QVariant &argument, QWidget *from)
+QWidget *WindowOpeners::open(Window name, const QVariant &argument, QWidget *from)
 {
     const auto it = m_entries.find(name);
     if (it == m_entries.end())
         return nullptr;
-    Entry &entry = *it;
+    Entry &entry = it->second;
     entry.windows.removeAll(nullptr);
     QWidget *window = nullptr;
     if ((entry.instances == Instances::Single || entry.lifetime == Lifetime::Kept) && !entry.windows.isEmpty())
@@ -81,15 +81,16 @@ QWidget *WindowOpeners::open(const QString &name, const QVariant &argument, QWid
     return window;
 }
 
-QWidget *WindowOpeners::createHidden(const QString &name)
+QWidget *WindowOpeners::createHidden(Window name)
 {
     const auto it = m_entries.find(name);
     if (it == m_entries.end())
         return nullptr;
-    it->windows.removeAll(nullptr);
-    if (!it->windows.isEmpty())
-        return it->windows.first();
-    QWidget *window = create(*it, {}, m_parent);
+    Entry &entry = it->second;
+    entry.windows.removeAll(nullptr);
+    if (!entry.windows.isEmpty())
+        return entry.windows.first();
+    QWidget *window = create(entry, {}, m_parent);
     if (window)
         window->hide();
     return window;
@@ -97,20 +98,21 @@ QWidget *WindowOpeners::createHidden(const QString &name)
 
 void WindowOpeners::applyUserFont(const QFont &font)
 {
-    for (Entry &entry : m_entries) {
+    for (auto &item : m_entries) {
+        Entry &entry = item.second;
         entry.windows.removeAll(nullptr);
         for (const QPointer<QWidget> &window : entry.windows)
             util::applyUserFont(window, font);
     }
 }
 
-QList<QWidget *> WindowOpeners::openWindows(const QString &name) const
+QList<QWidget *> WindowOpeners::openWindows(Window name) const
 {
     QList<QWidget *> result;
-    const auto it = m_entries.constFind(name);
+    const auto it = m_entries.find(name);
     if (it == m_entries.cend())
         return result;
-    for (const QPointer<QWidget> &w : it->windows) {
+    for (const QPointer<QWidget> &w : it->second.windows) {
         if (w)
             result.append(w.data());
     }

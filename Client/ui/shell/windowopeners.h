@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,26 +9,42 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 namespace shell {
 
-// Names under which the feature windows register their openers.
-namespace windows {
-inline const QString TFPlan = QStringLiteral("TFPlan");
-inline const QString TFQuery = QStringLiteral("TFQuery");
-inline const QString TFQueryCon = QStringLiteral("TFQueryCon");
-inline const QString TFBoard = QStringLiteral("TFBoard");
-inline const QString TFBoardQueryCon = QStringLiteral("TFBoardQueryCon");
-inline const QString TFSendMsg = QStringLiteral("TFSendMsg");
-inline const QString TplacardFrm = QStringLiteral("TplacardFrm");
-inline const QString TFFileList = QStringLiteral("TFFileList");
-inline const QString TSystemSetForm = QStringLiteral("TSystemSetForm");
-inline const QString TChangeNameAndPasswordForm = QStringLiteral("TChangeNameAndPasswordForm");
-inline const QString TFColor = QStringLiteral("TFColor");
-inline const QString TAboutForm = QStringLiteral("TAboutForm");
-inline const QString TFSysInfo = QStringLiteral("TFSysInfo");
-inline const QString TLoginForm = QStringLiteral("TLoginForm");
-} // namespace windows
+// Every window the openers know; each window folder registers its own.
+enum class Window {
+    // plans
+    TFPlan,
+    PlanShown, // a plan the server sent
+    TFQuery,
+    TFQueryCon,
+    PlanPrint,
+    PlanStatus,
+    // announcements
+    TFBoard,
+    ReceivedBoard, // an announcement the server sent
+    TFBoardQueryCon,
+    TFBoardPrint,
+    // messages
+    TFSendMsg,
+    TplacardFrm,
+    TFSysInfo,
+    // files
+    TFFileList,
+    TFFileUp,
+    // settings and account
+    TSystemSetForm,
+    TLoginForm,
+    TChangeNameAndPasswordForm,
+    TAboutForm,
+    TFUserDetail,
+    // colours
+    TFColor,
+    // calendar
+    CalendarSubscription,
+};
 
 // How a window opens: modal windows block the other windows of the client (shown, never run in
 // a nested event loop); a single-instance window is raised instead of opened twice; a kept
@@ -50,18 +65,18 @@ public:
     // Windows are made children of windowParent (the board); the registry itself is owned by its creator.
     explicit WindowOpeners(QWidget *windowParent = nullptr);
 
-    void registerWindow(const QString &name, Modality modality, Instances instances, Factory factory,
+    void registerWindow(Window name, Modality modality, Instances instances, Factory factory,
                         Lifetime lifetime = Lifetime::PerOpening);
-    bool has(const QString &name) const { return m_entries.contains(name); }
+    bool has(Window name) const { return m_entries.contains(name); }
 
     // Opens (or raises) the window; null when nothing is registered under the name. Opened from
     // another window, a new window belongs to it (the window manager keeps it above) and every
     // window is placed over it.
-    QWidget *open(const QString &name, const QVariant &argument = {}, QWidget *from = nullptr);
+    QWidget *open(Window name, const QVariant &argument = {}, QWidget *from = nullptr);
     // Creates a kept window hidden, at start-up.
-    QWidget *createHidden(const QString &name);
+    QWidget *createHidden(Window name);
     // Windows of that name that are open now (kept windows count while they exist).
-    QList<QWidget *> openWindows(const QString &name) const;
+    QList<QWidget *> openWindows(Window name) const;
 
     // The user's font: every window opened here takes it when it is made.
     std::function<QFont()> userFont;
@@ -69,7 +84,7 @@ public:
     void applyUserFont(const QFont &font);
 
 signals:
-    void opened(const QString &name, QWidget *window);
+    void opened(shell::Window name, QWidget *window);
 
 private:
     struct Entry {
@@ -82,7 +97,7 @@ private:
     QWidget *create(Entry &entry, const QVariant &argument, QWidget *parent);
 
     QPointer<QWidget> m_parent;
-    QHash<QString, Entry> m_entries;
+    std::map<Window, Entry> m_entries;
 };
 
 } // namespace shell

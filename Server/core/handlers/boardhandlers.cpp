@@ -41,19 +41,11 @@ BoardHandlers::BoardHandlers(ServerContext &context)
 
 void BoardHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skSendBoardMsg, Access::AfterLogin, [this](Session &session, const Message &message) {
-        sendBoardMsg(session, message.as<TCBBoardMSG>());
-    });
-    dispatcher.registerHandler(skBoardInfo, Access::AfterLogin, [this](Session &session, const Message &message) {
-        boardInfo(session, message.as<TCBBoardSub>());
-    });
-    dispatcher.registerHandler(skDelBoard, Access::AfterLogin, [this](Session &session, const Message &message) {
-        delBoard(session, message.as<TCBBoardMSG>());
-    });
-    dispatcher.registerHandler(skBoardCon, Access::AfterLogin, [this](Session &session, const Message &message) {
-        boardCon(session, message.as<TCBBoardCon>());
-    });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skSendBoardMsg>(&BoardHandlers::sendBoardMsg);
+    handlers.on<skBoardInfo>(&BoardHandlers::boardInfo);
+    handlers.on<skDelBoard>(&BoardHandlers::delBoard);
+    handlers.on<skBoardCon>(&BoardHandlers::boardCon);
 }
 
 void BoardHandlers::sendCurrent(Session &session) const
@@ -68,7 +60,7 @@ void BoardHandlers::sendCurrent(Session &session) const
                           [&](DbContext &db) { boards = BoardStore(db).currentFor(me->ID, me->BranchID, from, now); });
     ListSender sender(session.connection(), m_context.listPauseMs());
     for (const TCBBoardSub &board : boards) {
-        if (!sender.add(frame(skBoardMSG, board)))
+        if (!sender.add(toClient::frame<skBoardMSG>(board)))
             return;
     }
 }
@@ -99,7 +91,7 @@ void BoardHandlers::sendBoardMsg(Session &session, TCBBoardMSG board) const
     if (saved->HintDate - toWireDate(QDate::currentDate()) < 1.0)
         passOn(*saved);
     else
-        session.send(skBoardMSG, headlineOf(*saved));
+        session.send<skBoardMSG>(headlineOf(*saved));
 }
 
 bool BoardHandlers::withinReach(const Employee &author, const TCBBoardMSG &board) const
@@ -125,7 +117,7 @@ bool BoardHandlers::withinReach(const Employee &author, const TCBBoardMSG &board
 void BoardHandlers::passOn(const TCBBoardMSG &board) const
 {
     const BoardAudience audience{board.FromID, board.TypeID, board.ToList.text()};
-    const QByteArray message = frame(skBoardMSG, headlineOf(board));
+    const QByteArray message = toClient::frame<skBoardMSG>(headlineOf(board));
     for (const OnlineUser &user : m_context.users().onlineUsers(UserTable::Order::LastToFirst)) {
         if (audience.includes(user.id, user.branchId))
             user.connection->send(message);
@@ -147,7 +139,7 @@ void BoardHandlers::boardInfo(Session &session, const TCBBoardSub &request) cons
                              QStringLiteral("not in the audience of announcement %1").arg(request.id));
         return;
     }
-    session.send(skBoardInfo, *board);
+    session.send<skBoardInfo>(*board);
 }
 
 void BoardHandlers::delBoard(Session &session, const TCBBoardMSG &board) const
@@ -166,7 +158,7 @@ void BoardHandlers::delBoard(Session &session, const TCBBoardMSG &board) const
         services::logRefusal(session, skDelBoard, QStringLiteral("not the author of announcement %1").arg(board.id));
         return;
     }
-    m_context.broadcast(frame(skDelBoard, board), UserTable::Order::LastToFirst, m_context.listPauseMs());
+    m_context.broadcast(toClient::frame<skDelBoard>(board), UserTable::Order::LastToFirst, m_context.listPauseMs());
 }
 
 void BoardHandlers::boardCon(Session &session, const TCBBoardCon &conditions) const
@@ -177,7 +169,6 @@ void BoardHandlers::boardCon(Session &session, const TCBBoardCon &conditions) co
     QList<TCBBoardSub> boards;
     services::runDatabase(m_context,
                           [&](DbContext &db) { boards = BoardStore(db).query(conditions, me->ID, me->BranchID); });
-    sendNumberedList<TCBSendQuryBoard>(
-        session, skQueryBoard, boards, 1,
+    sendNumberedList<skQueryBoard>(session, boards, 1,
         [](TCBSendQuryBoard &item, const TCBBoardSub &board) { item.CBBoardSub = board; });
 }

@@ -12,10 +12,8 @@ CalendarHandlers::CalendarHandlers(ServerContext &context)
 
 void CalendarHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    dispatcher.registerHandler(skCalendarToken, SessionDispatcher::Access::AfterLogin,
-                               [this](Session &session, const Message &message) {
-                                   token(session, message.as<TCBCalendarToken>());
-                               });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skCalendarToken>(&CalendarHandlers::token);
 }
 
 void CalendarHandlers::token(Session &session, const TCBCalendarToken &request) const
@@ -45,5 +43,5 @@ void CalendarHandlers::token(Session &session, const TCBCalendarToken &request) 
         services::logRefusal(session, skCalendarToken, QStringLiteral("unknown action %1").arg(request.Action));
         return;
     }
-    session.send(skCalendarToken, answer);
+    session.send<skCalendarToken>(answer);
 }

@@ -17,18 +17,11 @@ FileHandlers::FileHandlers(ServerContext &context)
 
 void FileHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skFileList, Access::AfterLogin,
-                               [this](Session &session, const Message &) { fileList(session); });
-    dispatcher.registerHandler(skAddFile, Access::AfterLogin, [this](Session &session, const Message &message) {
-        addFile(session, message.as<TCBFile>());
-    });
-    dispatcher.registerHandler(skFileInfo, Access::AfterLogin, [this](Session &session, const Message &message) {
-        fileInfo(session, message.as<TCBFile>());
-    });
-    dispatcher.registerHandler(skDelFile, Access::AfterLogin, [this](Session &session, const Message &message) {
-        delFile(session, message.as<TCBFile>());
-    });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skFileList>(&FileHandlers::fileList);
+    handlers.on<skAddFile>(&FileHandlers::addFile);
+    handlers.on<skFileInfo>(&FileHandlers::fileInfo);
+    handlers.on<skDelFile>(&FileHandlers::delFile);
 }
 
 void FileHandlers::fileList(Session &session) const
@@ -38,7 +31,7 @@ void FileHandlers::fileList(Session &session) const
         return;
     QList<TCBFile> files;
     services::runDatabase(m_context, [&](DbContext &db) { files = FileRegister(db).visibleTo(me->ID, me->BranchID); });
-    sendNumberedList<TCBSendFileList>(session, skFileList, files, 0,
+    sendNumberedList<skFileList>(session, files, 0,
                                       [](TCBSendFileList &item, const TCBFile &file) { item.CBFile = file; });
 }
 
@@ -56,7 +49,7 @@ void FileHandlers::addFile(Session &session, TCBFile file) const
         services::logRefusal(session, skAddFile, QStringLiteral("not the sharer of file entry %1").arg(file.ID));
         return;
     }
-    session.send(skAddFile, *saved);
+    session.send<skAddFile>(*saved);
 }
 
 void FileHandlers::fileInfo(Session &session, const TCBFile &request) const
@@ -78,7 +71,7 @@ void FileHandlers::fileInfo(Session &session, const TCBFile &request) const
         answer.StateIndex = request.StateIndex;
     }
     pauseFor(m_context.listPauseMs());
-    session.send(skFileInfo, answer);
+    session.send<skFileInfo>(answer);
 }
 
 void FileHandlers::delFile(Session &session, const TCBFile &request) const
@@ -104,5 +97,5 @@ void FileHandlers::delFile(Session &session, const TCBFile &request) const
         echo.CreateFileName = stored->CreateFileName;
         echo.TrueFileName = stored->TrueFileName;
     }
-    session.send(skDelFile, echo);
+    session.send<skDelFile>(echo);
 }

@@ -32,9 +32,10 @@ constexpr int kRecordsPerBatch = 128;
 
 // Every item of an organisation list as Current of Count. The list's lock is taken per batch,
 // never across a send or a pause.
-template <typename Carrier, typename List, typename Place>
-void sendNumbered(Session &session, const List &list, std::uint8_t code, Place place)
+template <Command C, typename List, typename Place>
+void sendNumbered(Session &session, const List &list, Place place)
 {
+    using Carrier = RecordOf<C, Direction::ToClient>;
     const int pauseMs = session.context().listPauseMs();
     const int count = list.size();
     ListSender sender(session.connection(), pauseMs);
@@ -47,7 +48,7 @@ void sendNumbered(Session &session, const List &list, std::uint8_t code, Place p
             item.Current = ++from;
             item.Count = count;
             place(item, record);
-            if (!sender.add(frame(code, item)))
+            if (!sender.add(toClient::frame<C>(item)))
                 return;
         }
     }
@@ -61,7 +62,7 @@ QByteArray loginRefusal(const QString &text)
     result.Reserved = 1;
     result.IsLogin = 0;
     result.Result.set(text);
-    return frame(skLoginResult, result);
+    return toClient::frame<skLoginResult>(result);
 }
 
 LoginHandler::LoginHandler(SessionDispatcher &dispatcher, const Presence &presence)
@@ -201,12 +202,12 @@ void LoginHandler::sendAccepted(Session &session) const
     result.ftpIP.set(config.FtpIP);
     result.CalendarFeed = config.calendar.Port > 0 ? 1 : 0;
     result.ftpPath.set(config.ftpPath);
-    session.send(skLoginResult, result);
+    session.send<skLoginResult>(result);
 }
 
 void LoginHandler::sendDepartments(Session &session) const
 {
-    sendNumbered<TCBSendBranch>(session, session.context().departments(), skSendBranch,
+    sendNumbered<skSendBranch>(session, session.context().departments(),
                                 [](TCBSendBranch &item, const Branch &branch) {
                                     item.BranchData = branch;
                                     item.BranchData.Node = 0;
@@ -215,7 +216,7 @@ void LoginHandler::sendDepartments(Session &session) const
 
 void LoginHandler::sendUsers(Session &session) const
 {
-    sendNumbered<TCBSendEmployee>(session, session.context().users(), skSendEmployee,
+    sendNumbered<skSendEmployee>(session, session.context().users(),
                                   [](TCBSendEmployee &item, const Employee &user) {
                                       item.EmployeeData = user;
                                       item.EmployeeData.AThread = 0;

@@ -1,12 +1,12 @@
 #include "messagedelivery.h"
 
 #include "clientconnection.h"
-#include "framing.h"
 #include "listsender.h"
 #include "msgstore.h"
 #include "servercontext.h"
 #include "servicesupport.h"
 #include "storeaccess.h"
+#include "wire.h"
 
 #include <memory>
 
@@ -44,7 +44,7 @@ void MessageDelivery::send(int userId, const QList<TCBMsg> &messages) const
             continue;
         // The stored row goes once it is read; the attachment stays the recipient's to fetch.
         m_context.storeAccess()->grantRead(message.FileName.bytes(), userId);
-        if (!sender.add(frame(skMsg, message)))
+        if (!sender.add(toClient::frame<skMsg>(message)))
             return;
     }
 }

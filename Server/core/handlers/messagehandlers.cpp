@@ -26,13 +26,9 @@ MessageHandlers::MessageHandlers(ServerContext &context)
 
 void MessageHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skSendMsg, Access::AfterLogin, [this](Session &session, const Message &message) {
-        sendMsg(session, message.as<TCBMsg>());
-    });
-    dispatcher.registerHandler(skDelMsg, Access::AfterLogin, [this](Session &session, const Message &message) {
-        delMsg(session, message.as<TCBDelMsg>());
-    });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skSendMsg>(&MessageHandlers::sendMsg);
+    handlers.on<skDelMsg>(&MessageHandlers::delMsg);
 }
 
 void MessageHandlers::deliverOwn(Session &session) const

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "framing.h"
+#include "wire.h"
 #include "listsender.h"
 #include "session.h"
 #include "servercontext.h"
 
 #include <QList>
 
-#include <cstdint>
-
 // Sends rows as a list answer to the session's connection: one message per row carrying its
 // number (from firstNumber on) and the count, paced by [Tuning]. Stops when the connection is
 // gone; an empty list sends nothing.
-template <typename Carrier, typename Row, typename Place>
-void sendNumberedList(const Session &session, std::uint8_t code, const QList<Row> &rows, int firstNumber, Place place)
+template <Command C, typename Row, typename Place>
+void sendNumberedList(const Session &session, const QList<Row> &rows, int firstNumber, Place place)
 {
+    using Carrier = RecordOf<C, Direction::ToClient>;
     ListSender sender(session.connection(), session.context().listPauseMs());
     const int count = int(rows.size());
     for (int i = 0; i < count; ++i) {
@@ -22,7 +21,7 @@ void sendNumberedList(const Session &session, std::uint8_t code, const QList<Row
         item.Current = firstNumber + i;
         item.Count = count;
         place(item, rows.at(i));
-        if (!sender.add(frame(code, item)))
+        if (!sender.add(toClient::frame<C>(item)))
             return;
     }
 }

@@ -1,7 +1,7 @@
 #include "planhandlers.h"
 
 #include "clientconnection.h"
-#include "framing.h"
+#include "wire.h"
 #include "listsender.h"
 #include "msgstore.h"
 #include "planfields.h"
@@ -41,22 +41,12 @@ PlanHandlers::PlanHandlers(ServerContext &context)
 
 void PlanHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skSendPlan, Access::AfterLogin, [this](Session &session, const Message &message) {
-        sendPlan(session, message.as<TCBPlanAll>());
-    });
-    dispatcher.registerHandler(skUpdatePlan, Access::AfterLogin, [this](Session &session, const Message &message) {
-        updatePlan(session, message.as<TCBPlanAll>());
-    });
-    dispatcher.registerHandler(skRePlan, Access::AfterLogin, [this](Session &session, const Message &message) {
-        rePlan(session, message.as<TCBPlanAll>());
-    });
-    dispatcher.registerHandler(skPlanInfo, Access::AfterLogin, [this](Session &session, const Message &message) {
-        planInfo(session, message.as<TCBPlan>());
-    });
-    dispatcher.registerHandler(skDelPlan, Access::AfterLogin, [this](Session &session, const Message &message) {
-        delPlan(session, message.as<TCBPlan>());
-    });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skSendPlan>(&PlanHandlers::sendPlan);
+    handlers.on<skUpdatePlan>(&PlanHandlers::updatePlan);
+    handlers.on<skRePlan>(&PlanHandlers::rePlan);
+    handlers.on<skPlanInfo>(&PlanHandlers::planInfo);
+    handlers.on<skDelPlan>(&PlanHandlers::delPlan);
 }
 
 void PlanHandlers::sendPlan(Session &session, TCBPlanAll plan) const
@@ -205,7 +195,7 @@ void PlanHandlers::planInfo(Session &session, const TCBPlan &request) const
         services::logRefusal(session, skPlanInfo, QStringLiteral("not a party of plan %1").arg(request.id));
         return;
     }
-    session.send(skPlanInfo, answer);
+    session.send<skPlanInfo>(answer);
 }
 
 void PlanHandlers::delPlan(Session &session, const TCBPlan &request) const
@@ -226,12 +216,12 @@ void PlanHandlers::delPlan(Session &session, const TCBPlan &request) const
     }
     const std::optional<Employee> assignee = m_context.users().byId(parties->toId);
     if (assignee && services::isOnline(*assignee) && assignee->State.text() != kDisconnected)
-        m_context.sendToUser(assignee->ID, frame(skDelPlan, request));
+        m_context.sendToUser(assignee->ID, toClient::frame<skDelPlan>(request));
 }
 
 void PlanHandlers::echoHeadline(Session &session, const TCBPlan &headline) const
 {
-    session.send(skSendPlan, headline);
+    session.send<skSendPlan>(headline);
     pauseFor(m_context.listPauseMs());
 }
 
@@ -239,7 +229,7 @@ void PlanHandlers::pushHeadline(const Employee &assignee, const TCBPlan &headlin
 {
     if (!seesMonth(assignee, headline))
         return;
-    m_context.sendToUser(assignee.ID, frame(skSendPlan, headline));
+    m_context.sendToUser(assignee.ID, toClient::frame<skSendPlan>(headline));
     pauseFor(m_context.listPauseMs());
 }
 

@@ -18,16 +18,10 @@ PlanListHandlers::PlanListHandlers(ServerContext &context)
 
 void PlanListHandlers::registerWith(SessionDispatcher &dispatcher)
 {
-    using Access = SessionDispatcher::Access;
-    dispatcher.registerHandler(skUPdateAllPlan, Access::AfterLogin, [this](Session &session, const Message &message) {
-        updateAllPlan(session, message.as<TCBUpdateWho>());
-    });
-    dispatcher.registerHandler(skSendQuery, Access::AfterLogin, [this](Session &session, const Message &message) {
-        sendQuery(session, message.as<TCBQuery>());
-    });
-    dispatcher.registerHandler(skQueryCon, Access::AfterLogin, [this](Session &session, const Message &message) {
-        queryCon(session, message.as<TCBQueryCon>());
-    });
+    auto handlers = dispatcher.handlersOf(*this);
+    handlers.on<skUPdateAllPlan>(&PlanListHandlers::updateAllPlan);
+    handlers.on<skSendQuery>(&PlanListHandlers::sendQuery);
+    handlers.on<skQueryCon>(&PlanListHandlers::queryCon);
 }
 
 void PlanListHandlers::sendMonthSummary(Session &session) const
@@ -43,8 +37,7 @@ void PlanListHandlers::sendMonthSummary(Session &session) const
     });
     if (counts.all == 0)
         return;
-    session.send(skMsg,
-                 planmessages::monthSummary(me->Language, me->ID, me->TheMonth, counts, QDateTime::currentDateTime()));
+    session.send<skMsg>(planmessages::monthSummary(me->Language, me->ID, me->TheMonth, counts, QDateTime::currentDateTime()));
 }
 
 void PlanListHandlers::sendCurrentMonth(Session &session) const
@@ -74,7 +67,7 @@ void PlanListHandlers::sendMonth(Session &session, int year, int month) const
     services::runDatabase(m_context, [&](DbContext &db) { plans = PlanStore(db).monthList(me, year, month); });
     ListSender sender(session.connection(), m_context.listPauseMs());
     for (const TCBPlan &plan : plans) {
-        if (!sender.add(frame(skSendPlan, plan)))
+        if (!sender.add(toClient::frame<skSendPlan>(plan)))
             return;
     }
 }
@@ -84,7 +77,7 @@ void PlanListHandlers::sendQuery(Session &session, const TCBQuery &conditions) c
     const int me = session.actingUserId();
     QList<TCBPlanAll> plans;
     services::runDatabase(m_context, [&](DbContext &db) { plans = PlanReports(db).query(conditions, me); });
-    sendNumberedList<TCBSendQury>(session, skSendQuery, plans, 1,
+    sendNumberedList<skSendQuery>(session, plans, 1,
                                   [](TCBSendQury &item, const TCBPlanAll &plan) { item.PlanData = plan; });
 }
 
@@ -97,6 +90,6 @@ void PlanListHandlers::queryCon(Session &session, const TCBQueryCon &conditions)
     QList<TCBStatus> rows;
     services::runDatabase(m_context,
                           [&](DbContext &db) { rows = PlanReports(db).statusStatistics(conditions, scope); });
-    sendNumberedList<TCBSendQuryStatus>(session, skQueryStatus, rows, 1,
+    sendNumberedList<skQueryStatus>(session, rows, 1,
                                         [](TCBSendQuryStatus &item, const TCBStatus &row) { item.CBStatus = row; });
 }

@@ -24,21 +24,19 @@ SessionHandlers::SessionHandlers(ServerContext &context)
 void SessionHandlers::registerWith(SessionDispatcher &dispatcher)
 {
     using Access = SessionDispatcher::Access;
+    auto handlers = dispatcher.handlersOf(*this);
     m_dispatcher = &dispatcher;
     m_login = std::make_unique<LoginHandler>(dispatcher, m_presence);
-    dispatcher.registerHandler(skLogin, Access::BeforeLogin, [this](Session &session, const Message &message) {
-        m_login->handle(session, message.as<TCBLogin>());
-    });
-    dispatcher.registerHandler(skStateChanged, Access::AfterLogin, [this](Session &session, const Message &message) {
-        stateChanged(session, message.as<TCBStateChanged>());
-    });
-    dispatcher.registerHandler(skOnlineCheck, Access::BeforeLogin,
-                               [this](Session &session, const Message &) { onlineCheck(session); });
-    dispatcher.registerHandler(skChangeNameAndPassword, Access::AfterLogin,
-                               [this](Session &session, const Message &message) {
-                                   changeNameAndPassword(session, message.as<TCBChangeNameAndPassword>());
-                               });
+    handlers.on<skLogin>(&SessionHandlers::login, Access::BeforeLogin);
+    handlers.on<skStateChanged>(&SessionHandlers::stateChanged);
+    handlers.on<skOnlineCheck>(&SessionHandlers::onlineCheck, Access::BeforeLogin);
+    handlers.on<skChangeNameAndPassword>(&SessionHandlers::changeNameAndPassword);
     dispatcher.setDisconnectHandler([this](Session &session) { m_presence.release(session); });
+}
+
+void SessionHandlers::login(Session &session, const TCBLogin &login) const
+{
+    m_login->handle(session, login);
 }
 
 void SessionHandlers::stateChanged(Session &session, const TCBStateChanged &change) const
@@ -54,9 +52,9 @@ void SessionHandlers::stateChanged(Session &session, const TCBStateChanged &chan
         m_presence.broadcastState(*userId, change.State.bytes(), change.IsAutoState != 0);
 }
 
-void SessionHandlers::onlineCheck(Session &session) const
+void SessionHandlers::onlineCheck(Session &session, const TCBOnLineCheck &) const
 {
-    session.send(frame(skOnlineCheck));
+    session.send(toClient::frame<skOnlineCheck>());
     const auto keepAlive = m_context.users().keepAlive(session.connection(), m_context.now());
     if (keepAlive && keepAlive->redeliver)
         m_dispatcher->runRedelivery(session);
@@ -90,6 +88,6 @@ void SessionHandlers::changeNameAndPassword(Session &session, const TCBChangeNam
     TCBNameAndPasswordChanged changed{};
     changed.ID = userId;
     changed.Name = change.Name;
-    m_context.broadcast(frame(skNameAndPasswordChanged, changed), UserTable::Order::TableOrder,
+    m_context.broadcast(toClient::frame<skNameAndPasswordChanged>(changed), UserTable::Order::TableOrder,
                         m_context.namePauseMs());
 }

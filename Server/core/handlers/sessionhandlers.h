@@ -14,8 +14,9 @@ public:
     void registerWith(SessionDispatcher &dispatcher) override;
 
 private:
+    void login(Session &session, const TCBLogin &login) const;
     void stateChanged(Session &session, const TCBStateChanged &change) const;
-    void onlineCheck(Session &session) const;
+    void onlineCheck(Session &session, const TCBOnLineCheck &check) const;
     void changeNameAndPassword(Session &session, const TCBChangeNameAndPassword &change) const;
 
     ServerContext &m_context;

@@ -1,4 +1,5 @@
 #include "announcementwindows.h"
+#include "shellcontext.h"
 #include "attachmentdownload.h"
 #include "attachmentrow.h"
 #include "coreclient.h"
@@ -35,12 +36,13 @@ struct User {
     explicit User(const QString &code)
         : code(code)
     {
-        registerAnnouncementWindows(openers, client.core());
+        shell::ShellContext context{openers, client.core()};
+        announcementsui::registerWindows(context);
         QObject::connect(&client.core(), &ClientCore::boardHeadlineAdded,
                          [this](const TCBBoardSub &h) { titles.append(h.Title.text()); });
         QObject::connect(&client.core(), &ClientCore::boardHeadlineRemoved, [this](int id) { removed.append(id); });
         QObject::connect(&openers, &shell::WindowOpeners::opened,
-                         [this](const QString &, QWidget *w) { windows.append(w); });
+                         [this](shell::Window, QWidget *w) { windows.append(w); });
     }
 
     QString code;

@@ -1,7 +1,7 @@
 #include "boarddraft.h"
 #include "boardquery.h"
 #include "commands.h"
-#include "framing.h"
+#include "wire.h"
 #include "gbk.h"
 #include "wiredate.h"
 
@@ -79,7 +79,7 @@ TEST(AnnouncementEditor, RecordBytesOfTheSend)
     const QDateTime now(QDate(2010, 9, 20), QTime(10, 11, 12, 600));
     const TCBBoardMSG record = boardRecord(
         base, {QString(30, QChar(0x738B)), QString(60, QChar(0x9898)), content, QDate(2010, 9, 25)}, me(2), now);
-    const QByteArray bytes = frame(skSendBoardMsg, record);
+    const QByteArray bytes = toServer::frame<skSendBoardMsg>(record);
     ASSERT_EQ(bytes.size(), 1 + 1608);
     EXPECT_EQ(quint8(bytes[0]), quint8(skSendBoardMsg));
 
@@ -112,7 +112,7 @@ TEST(AnnouncementQuery, ConditionsCarryTheDaysOnlyWhenTicked)
     EXPECT_EQ(con.WhoName.text(), "王");
     EXPECT_EQ(con.FromName.text(), "李四");
     EXPECT_EQ(con.Title.size(), 100);
-    EXPECT_EQ(frame(skBoardCon, con).size(), 1 + 208);
+    EXPECT_EQ(toServer::frame<skBoardCon>(con).size(), 1 + 208);
 
     input.dated = true;
     con = boardCondition(input);

@@ -94,7 +94,7 @@ TEST_F(MonthBoardWindow, ClickHoverAndDoubleClick)
     QTest::mouseClick(cell->viewport(), Qt::LeftButton, {}, secondPlan);
     EXPECT_EQ(label("Label2")->text(), QStringLiteral("季度报告 2 11:00:00"));
     EXPECT_EQ(window->thisDate(), QDate(2010, 9, 15));
-    EXPECT_TRUE(popFile.action(QStringLiteral("N7"))->isEnabled());
+    EXPECT_TRUE(popFile.action(shell::TrayItem::N7)->isEnabled());
 
     QTest::mouseDClick(cell->viewport(), Qt::LeftButton, {}, secondPlan);
     QTest::mouseDClick(cell->viewport(), Qt::LeftButton, {}, QPoint(20, rowHeight / 2)); // caption: nothing
@@ -160,11 +160,11 @@ TEST_F(MonthBoardWindow, NavigationLabelsAskForTheMonth)
 TEST_F(MonthBoardWindow, FullScreenCellAndBack)
 {
     DayCellView *today = window->cellView(18);
-    popFile.action(QStringLiteral("N13"))->trigger();
-    EXPECT_TRUE(popFile.action(QStringLiteral("N16"))->isChecked());
+    popFile.action(shell::TrayItem::N13)->trigger();
+    EXPECT_TRUE(popFile.action(shell::TrayItem::N16)->isChecked());
     EXPECT_EQ(today->width(), window->width());
     EXPECT_FALSE(window->cellView(1)->isVisible());
-    popFile.action(QStringLiteral("N13"))->trigger();
+    popFile.action(shell::TrayItem::N13)->trigger();
     EXPECT_TRUE(window->cellView(1)->isVisible());
     EXPECT_EQ(today->width(), 104);
 }
@@ -253,7 +253,7 @@ TEST(MonthBoardWindowAtStart, StoredFullScreenIsRestored)
     window.setFullScreenCell(true);
     model.CreateCapiton(kNow.date());
     window.show();
-    QAction *n13 = popFile.action(QStringLiteral("N13"));
+    QAction *n13 = popFile.action(shell::TrayItem::N13);
     EXPECT_TRUE(n13->isChecked());
     EXPECT_EQ(window.cellView(18)->width(), window.width());
     EXPECT_FALSE(window.cellView(1)->isVisible());

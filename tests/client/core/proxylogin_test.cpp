@@ -73,7 +73,7 @@ TEST_P(ClientSessionProxyLogin, LogsInAndLoadsTheOrganisation)
     ASSERT_FALSE(client.balloons.isEmpty());
     EXPECT_EQ(client.balloons.last().title, client->text(70));
     EXPECT_EQ(client.balloons.last().text,
-              client->text(155) + QStringLiteral("Boss\r") + client->text(156) + client->text(8) + client->text(72));
+              client->text(155) + QStringLiteral("Boss\n") + client->text(156) + client->text(8) + client->text(72));
 }
 
 TEST(ClientSessionProxyTunnel, RequestAndAnswerFormats)

@@ -1,6 +1,6 @@
 #include "scriptedlogin.h"
 
-#include "framing.h"
+#include "wire.h"
 
 namespace scripted {
 
@@ -19,7 +19,7 @@ QByteArray refusal(const QString &result)
     TCBLoginResult record{};
     record.Reserved = 1;
     record.Result.set(result);
-    return frame(skLoginResult, record);
+    return toClient::frame<skLoginResult>(record);
 }
 
 bool acceptWithOrganisation(int fd, ScriptedServer &server, const QString &userCode)
@@ -39,7 +39,7 @@ bool acceptWithOrganisation(int fd, ScriptedServer &server, const QString &userC
     employee.EmployeeData.Name.set(QStringLiteral("Someone"));
     employee.EmployeeData.State.set(QStringLiteral("Online"));
     return server.writeAll(
-        fd, frame(skLoginResult, result) + frame(skSendBranch, branch) + frame(skSendEmployee, employee));
+        fd, toClient::frame<skLoginResult>(result) + toClient::frame<skSendBranch>(branch) + toClient::frame<skSendEmployee>(employee));
 }
 
 } // namespace scripted

@@ -1,6 +1,7 @@
 #include "planserver.h"
 #include "attachmentrow.h"
 #include "planwindows.h"
+#include "shellcontext.h"
 #include "tfplan.h"
 #include "windowopeners.h"
 
@@ -151,10 +152,11 @@ TEST_F(PlanEditorWindow, APublisherDeletesWithoutAQuestion)
 
     // Asking for it again (an old alert) opens no empty editor.
     shell::WindowOpeners openers;
-    registerPlanWindows(openers, clients[Boss].core());
+    shell::ShellContext context{openers, clients[Boss].core()};
+    plansui::registerWindows(context);
     EXPECT_TRUE(plans::isGone(planInfo(Boss, id)));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(openers.openWindows(QStringLiteral("TFPlan/existing")).isEmpty());
+    EXPECT_TRUE(openers.openWindows(shell::Window::PlanShown).isEmpty());
 }
 
 TEST_F(PlanEditorWindow, ASendThatCannotGoOutKeepsTheWindow)

@@ -2,6 +2,7 @@
 #include "planquery.h"
 #include "planserver.h"
 #include "planwindows.h"
+#include "shellcontext.h"
 #include "resultlist.h"
 #include "tfplanprint.h"
 #include "tfquery.h"
@@ -63,7 +64,8 @@ protected:
 TEST_F(PlanQueryWindows, TheAnswerOpensASortableExportablePrintableList)
 {
     shell::WindowOpeners openers;
-    registerPlanWindows(openers, clients[Boss].core());
+    shell::ShellContext context{openers, clients[Boss].core()};
+    plansui::registerWindows(context);
     TFQuery query(clients[Boss].core());
     EXPECT_EQ(query.fromDate()->date(), QDate::currentDate().addDays(-30));
     EXPECT_EQ(query.toDate()->date(), QDate::currentDate());
@@ -71,8 +73,8 @@ TEST_F(PlanQueryWindows, TheAnswerOpensASortableExportablePrintableList)
     query.eToName()->setText(QStringLiteral(" ann "));
     query.Button1Click();
     ASSERT_TRUE(closedWith(query));
-    ASSERT_TRUE(processEventsUntil([&] { return openers.openWindows(QStringLiteral("TFPlanPrint")).size() == 1; }));
-    auto *results = qobject_cast<TFPlanPrint *>(openers.openWindows(QStringLiteral("TFPlanPrint")).first());
+    ASSERT_TRUE(processEventsUntil([&] { return openers.openWindows(shell::Window::PlanPrint).size() == 1; }));
+    auto *results = qobject_cast<TFPlanPrint *>(openers.openWindows(shell::Window::PlanPrint).first());
     ASSERT_NE(results, nullptr);
     ResultList *list = results->list();
     ASSERT_EQ(list->rowCount(), 3);
@@ -106,14 +108,15 @@ TEST_F(PlanQueryWindows, TheAnswerOpensASortableExportablePrintableList)
     // A double-click asks for the plan of that line and opens it.
     QTreeWidgetItem *top = list->view()->topLevelItem(0);
     emit list->view()->itemDoubleClicked(top, 0);
-    ASSERT_TRUE(processEventsUntil([&] { return openers.openWindows(QStringLiteral("TFPlan/existing")).size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return openers.openWindows(shell::Window::PlanShown).size() == 1; }));
     EXPECT_EQ(infos[Boss].last().CBPlan.Title.text(), QStringLiteral("c-月报"));
 }
 
 TEST_F(PlanQueryWindows, StatisticsCountEachPersonsPlans)
 {
     shell::WindowOpeners openers;
-    registerPlanWindows(openers, clients[Boss].core());
+    shell::ShellContext context{openers, clients[Boss].core()};
+    plansui::registerWindows(context);
     for (const bool useDates : {false, true}) {
         SCOPED_TRACE(useDates ? "dates" : "no dates");
         TFQueryCon query(clients[Boss].core());
@@ -123,8 +126,8 @@ TEST_F(PlanQueryWindows, StatisticsCountEachPersonsPlans)
         query.eToName()->setText(QStringLiteral("ann"));
         query.queryClick();
         ASSERT_TRUE(closedWith(query));
-        ASSERT_TRUE(processEventsUntil([&] { return !openers.openWindows(QStringLiteral("TFPlanStatus")).isEmpty(); }));
-        QWidget *window = openers.openWindows(QStringLiteral("TFPlanStatus")).first();
+        ASSERT_TRUE(processEventsUntil([&] { return !openers.openWindows(shell::Window::PlanStatus).isEmpty(); }));
+        QWidget *window = openers.openWindows(shell::Window::PlanStatus).first();
         auto *status = qobject_cast<TFPlanStatus *>(window);
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->windowTitle(), clients[Boss]->text(281));

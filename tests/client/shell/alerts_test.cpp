@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
 
@@ -112,11 +113,11 @@ TEST_F(AlertsTest, ALongTitleEndsInAnEllipsis)
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
     EXPECT_TRUE(title.startsWith(shown->text().chopped(1)));
-    EXPECT_EQ(alerts.ShowAlert(QStringLiteral("Today"), QStringLiteral("x"), false, 0)
-                  ->findChildren<QLabel *>()
-                  .at(0)
-                  ->text(),
-              QStringLiteral("Today"));
+    // Short titles stay whole, also on two lines in the board's CJK font, whose lines are far
+    // taller than its pixel size.
+    alerts.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    for (const QString &whole : {QStringLiteral("Today"), QStringLiteral("Message: Pump parts")})
+        EXPECT_EQ(alerts.ShowAlert(whole, QStringLiteral("x"), false, 0)->findChildren<QLabel *>().at(0)->text(), whole);
 }
 
 TEST_F(AlertsTest, AutoClosingAlertStaysMsgTimeThenSlidesOutAndCloses)

@@ -31,7 +31,7 @@ TEST(ShellHotKeys, CtrlAltZOpensTheReaderOrBringsTheBoard)
     QWidget board;
     shell.setBoard(&board);
     int readers = 0;
-    shell.openers().registerWindow(windows::TFSysInfo, Modality::Modeless, Instances::Single,
+    shell.openers().registerWindow(Window::TFSysInfo, Modality::Modeless, Instances::Single,
                                    [&readers](QWidget *parent, const QVariant &) {
                                        ++readers;
                                        return new QLabel(QStringLiteral("reader"), parent);

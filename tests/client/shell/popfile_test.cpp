@@ -15,7 +15,7 @@ QStringList enabledItems(const PopFile &menu)
 {
     QStringList names;
     for (const PopFileItem &item : popFileItems()) {
-        QAction *a = menu.action(QString::fromLatin1(item.name));
+        QAction *a = menu.action(item.item);
         if (a->isEnabled() && a->isVisible())
             names.append(a->objectName());
     }
@@ -37,14 +37,14 @@ TEST(TrayMenu, OrderSeparatorsAndTexts)
               QStringLiteral("MOpen MConnect MConnectSet MDisconnect NS N18 N2 N14 | N13 N16 N17 N3 N4 N77 cbPSV | "
                              "N11 N24 N7 MBorad N12 | N1 N9 NCalExport NCalFeed N10 | N6 MExit"));
     EXPECT_EQ(menu.defaultAction()->objectName(), QStringLiteral("MOpen"));
-    EXPECT_EQ(popFile.action(QStringLiteral("cbPSV"))->text(), QStringLiteral("ftp模式"));
-    EXPECT_EQ(popFile.action(QStringLiteral("N12"))->text(), QStringLiteral("文件共享"));
-    EXPECT_EQ(popFile.action(QStringLiteral("NCalFeed"))->text(), QStringLiteral("日历订阅…"));
-    EXPECT_EQ(popFile.action(QStringLiteral("MExit"))->text(), QStringLiteral("退出(&X)"));
+    EXPECT_EQ(popFile.action(TrayItem::cbPSV)->text(), QStringLiteral("ftp模式"));
+    EXPECT_EQ(popFile.action(TrayItem::N12)->text(), QStringLiteral("文件共享"));
+    EXPECT_EQ(popFile.action(TrayItem::NCalFeed)->text(), QStringLiteral("日历订阅…"));
+    EXPECT_EQ(popFile.action(TrayItem::MExit)->text(), QStringLiteral("退出(&X)"));
     EXPECT_EQ(popFile.stateAction(1)->text(), QStringLiteral("联机(&O)"));
-    EXPECT_FALSE(popFile.action(QStringLiteral("N6"))->isVisible());
+    EXPECT_FALSE(popFile.action(TrayItem::N6)->isVisible());
     popFile.setBoardHidden(false);
-    EXPECT_FALSE(popFile.action(QStringLiteral("MOpen"))->isVisible());
+    EXPECT_FALSE(popFile.action(TrayItem::MOpen)->isVisible());
 }
 
 TEST(TrayMenu, EnablingLoggedInAndOut)
@@ -63,32 +63,33 @@ TEST(TrayMenu, EnablingLoggedInAndOut)
             "NCalFeed N10 MExit"));
 
     popFile.ClientLogin(false); // without an own record nothing is sent in its name
-    for (const char *name : {"N1", "N7", "N9", "N10", "N11", "N24", "NCalExport", "NCalFeed"})
-        EXPECT_FALSE(popFile.action(QString::fromLatin1(name))->isEnabled()) << name;
-    EXPECT_TRUE(popFile.action(QStringLiteral("MDisconnect"))->isEnabled());
+    for (const TrayItem item : {TrayItem::N1, TrayItem::N7, TrayItem::N9, TrayItem::N10, TrayItem::N11, TrayItem::N24,
+                                TrayItem::NCalExport, TrayItem::NCalFeed})
+        EXPECT_FALSE(popFile.action(item)->isEnabled()) << popFile.action(item)->objectName().toStdString();
+    EXPECT_TRUE(popFile.action(TrayItem::MDisconnect)->isEnabled());
 
     popFile.ClientLogout();
     EXPECT_EQ(enabledItems(popFile).join(QLatin1Char(' ')), QStringLiteral("MConnect ") + always);
 
     popFile.setConnecting(true);
-    EXPECT_EQ(popFile.action(QStringLiteral("MConnect"))->text(), QStringLiteral("取消登录(&I)"));
+    EXPECT_EQ(popFile.action(TrayItem::MConnect)->text(), QStringLiteral("取消登录(&I)"));
     // Showing the board renews the texts; the caption of a login under way stays.
     popFile.Language(texts::SimplifiedChinese);
-    EXPECT_EQ(popFile.action(QStringLiteral("MConnect"))->text(), QStringLiteral("取消登录(&I)"));
+    EXPECT_EQ(popFile.action(TrayItem::MConnect)->text(), QStringLiteral("取消登录(&I)"));
 }
 
 // "自动登录" stores nothing, so a click must not flip its tick.
 TEST(TrayMenu, AutoLoginKeepsItsTick)
 {
     PopFile popFile;
-    QStringList fired;
-    QObject::connect(&popFile, &PopFile::triggered, [&fired](const QString &name) { fired.append(name); });
+    QList<TrayItem> fired;
+    QObject::connect(&popFile, &PopFile::triggered, [&fired](TrayItem item) { fired.append(item); });
     for (const bool ticked : {true, false}) {
-        popFile.action(QStringLiteral("N14"))->setChecked(ticked);
-        popFile.action(QStringLiteral("N14"))->trigger();
-        popFile.action(QStringLiteral("N14"))->trigger();
-        popFile.action(QStringLiteral("N14"))->trigger();
-        EXPECT_EQ(popFile.action(QStringLiteral("N14"))->isChecked(), ticked);
+        popFile.action(TrayItem::N14)->setChecked(ticked);
+        popFile.action(TrayItem::N14)->trigger();
+        popFile.action(TrayItem::N14)->trigger();
+        popFile.action(TrayItem::N14)->trigger();
+        EXPECT_EQ(popFile.action(TrayItem::N14)->isChecked(), ticked);
     }
     EXPECT_EQ(fired.size(), 6);
 }

@@ -27,12 +27,12 @@ TEST(ShellController, LoggingInFromTheTrayShowsTheBoard)
     QWidget board;
     shell.setBoard(&board);
     shell.popFile().ClientLogout();
-    shell.popFile().action(QStringLiteral("MConnect"))->trigger();
+    shell.popFile().action(TrayItem::MConnect)->trigger();
     EXPECT_TRUE(board.isVisible());
 
     board.hide();
     shell.popFile().setConnecting(true);
-    shell.popFile().action(QStringLiteral("MConnect"))->trigger();
+    shell.popFile().action(TrayItem::MConnect)->trigger();
     EXPECT_FALSE(board.isVisible());
 }
 

@@ -30,54 +30,54 @@ struct WindowOpenersTest : testing::Test {
 
 TEST_F(WindowOpenersTest, ModalSingleInstanceIsRaisedNotOpenedTwice)
 {
-    openers.registerWindow(windows::TSystemSetForm, Modality::Modal, Instances::Single, factory());
-    QWidget *first = openers.open(windows::TSystemSetForm);
+    openers.registerWindow(Window::TSystemSetForm, Modality::Modal, Instances::Single, factory());
+    QWidget *first = openers.open(Window::TSystemSetForm);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(openers.open(windows::TSystemSetForm), first);
+    EXPECT_EQ(openers.open(Window::TSystemSetForm), first);
     EXPECT_EQ(built, 1);
 
     first->close(); // closed windows are freed and the next opening builds a new one
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(openers.openWindows(windows::TSystemSetForm).isEmpty());
-    QWidget *second = openers.open(windows::TSystemSetForm);
+    EXPECT_TRUE(openers.openWindows(Window::TSystemSetForm).isEmpty());
+    QWidget *second = openers.open(Window::TSystemSetForm);
     EXPECT_EQ(built, 2);
     second->close();
 }
 
 TEST_F(WindowOpenersTest, ManyInstancesOpenSideBySideWithTheirArgument)
 {
-    openers.registerWindow(windows::TFPlan, Modality::Modeless, Instances::Many, factory());
-    QWidget *a = openers.open(windows::TFPlan, 5);
-    QWidget *b = openers.open(windows::TFPlan, 6);
+    openers.registerWindow(Window::TFPlan, Modality::Modeless, Instances::Many, factory());
+    QWidget *a = openers.open(Window::TFPlan, 5);
+    QWidget *b = openers.open(Window::TFPlan, 6);
     EXPECT_NE(a, b);
     EXPECT_EQ(a->windowModality(), Qt::NonModal);
     EXPECT_EQ(lastArgument.toInt(), 6);
-    EXPECT_EQ(openers.openWindows(windows::TFPlan).size(), 2);
+    EXPECT_EQ(openers.openWindows(Window::TFPlan).size(), 2);
     a->close();
     b->close();
 }
 
 TEST_F(WindowOpenersTest, KeptWindowsAreCreatedHiddenAndOnlyHiddenOnClose)
 {
-    openers.registerWindow(windows::TFFileList, Modality::Modeless, Instances::Single, factory(), Lifetime::Kept);
-    QWidget *kept = openers.createHidden(windows::TFFileList);
+    openers.registerWindow(Window::TFFileList, Modality::Modeless, Instances::Single, factory(), Lifetime::Kept);
+    QWidget *kept = openers.createHidden(Window::TFFileList);
     ASSERT_NE(kept, nullptr);
     EXPECT_FALSE(kept->isVisible());
-    EXPECT_EQ(openers.open(windows::TFFileList), kept);
+    EXPECT_EQ(openers.open(Window::TFFileList), kept);
     kept->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(openers.openWindows(windows::TFFileList).value(0), kept);
+    EXPECT_EQ(openers.openWindows(Window::TFFileList).value(0), kept);
     EXPECT_EQ(built, 1);
 }
 
 TEST_F(WindowOpenersTest, UnregisteredOrEmptyOpenersDoNothing)
 {
-    EXPECT_EQ(openers.open(windows::TFQuery), nullptr);
-    openers.registerWindow(windows::TFQuery, Modality::Modal, Instances::Single, {});
-    EXPECT_TRUE(openers.has(windows::TFQuery));
-    EXPECT_EQ(openers.open(windows::TFQuery), nullptr);
+    EXPECT_EQ(openers.open(Window::TFQuery), nullptr);
+    openers.registerWindow(Window::TFQuery, Modality::Modal, Instances::Single, {});
+    EXPECT_TRUE(openers.has(Window::TFQuery));
+    EXPECT_EQ(openers.open(Window::TFQuery), nullptr);
 }
 
 // A window opened from another (the settings from the login dialog, the upload window from the
@@ -86,14 +86,14 @@ TEST_F(WindowOpenersTest, UnregisteredOrEmptyOpenersDoNothing)
 TEST_F(WindowOpenersTest, AWindowOpenedFromAnotherBelongsToItAndStandsOverIt)
 {
     struct Case {
-        QString name;
+        Window name;
         Modality modality;
         Instances instances;
     };
     const Case cases[] = {
-        {windows::TSystemSetForm, Modality::Modal, Instances::Single},
-        {QStringLiteral("TFFileUp"), Modality::Modal, Instances::Single},
-        {windows::TFPlan, Modality::Modeless, Instances::Many},
+        {Window::TSystemSetForm, Modality::Modal, Instances::Single},
+        {Window::TFFileUp, Modality::Modal, Instances::Single},
+        {Window::TFPlan, Modality::Modeless, Instances::Many},
     };
     QDialog opener(&owner);
     opener.setWindowFlag(Qt::Window);
@@ -107,17 +107,17 @@ TEST_F(WindowOpenersTest, AWindowOpenedFromAnotherBelongsToItAndStandsOverIt)
             return window;
         });
         QWidget *window = openers.open(c.name, {}, button);
-        ASSERT_NE(window, nullptr) << c.name.toStdString();
-        EXPECT_EQ(window->parentWidget(), &opener) << c.name.toStdString();
+        ASSERT_NE(window, nullptr) << int(c.name);
+        EXPECT_EQ(window->parentWidget(), &opener) << int(c.name);
         ASSERT_NE(window->windowHandle(), nullptr);
-        EXPECT_EQ(window->windowHandle()->transientParent(), opener.windowHandle()) << c.name.toStdString();
+        EXPECT_EQ(window->windowHandle()->transientParent(), opener.windowHandle()) << int(c.name);
         EXPECT_LE((window->geometry().center() - opener.geometry().center()).manhattanLength(), 1)
-            << c.name.toStdString();
+            << int(c.name);
         EXPECT_TRUE(window->isVisible());
         window->close();
     }
-    openers.registerWindow(windows::TFQuery, Modality::Modeless, Instances::Single, factory());
-    EXPECT_EQ(openers.open(windows::TFQuery)->parentWidget(), &owner);
+    openers.registerWindow(Window::TFQuery, Modality::Modeless, Instances::Single, factory());
+    EXPECT_EQ(openers.open(Window::TFQuery)->parentWidget(), &owner);
 }
 
 // Windows opened here take the user's font; a new font reaches the open ones, kept ones too.
@@ -131,10 +131,10 @@ TEST_F(WindowOpenersTest, WindowsFollowTheUsersFont)
         label->setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); // a font of its own, as designed
         return window;
     };
-    openers.registerWindow(QStringLiteral("editor"), Modality::Modeless, Instances::Many, withLabel);
-    openers.registerWindow(QStringLiteral("reader"), Modality::Modeless, Instances::Single, withLabel, Lifetime::Kept);
-    QWidget *reader = openers.createHidden(QStringLiteral("reader"));
-    QWidget *editor = openers.open(QStringLiteral("editor"));
+    openers.registerWindow(Window::TFSendMsg, Modality::Modeless, Instances::Many, withLabel);
+    openers.registerWindow(Window::TplacardFrm, Modality::Modeless, Instances::Single, withLabel, Lifetime::Kept);
+    QWidget *reader = openers.createHidden(Window::TplacardFrm);
+    QWidget *editor = openers.open(Window::TFSendMsg);
     for (QWidget *window : {reader, editor}) {
         EXPECT_EQ(window->font().pointSize(), 11);
         EXPECT_EQ(window->findChild<QLabel *>()->font().pointSize(), 11);
@@ -145,5 +145,5 @@ TEST_F(WindowOpenersTest, WindowsFollowTheUsersFont)
         EXPECT_EQ(window->font().pointSize(), 16);
         EXPECT_EQ(window->findChild<QLabel *>()->font().pointSize(), 16);
     }
-    EXPECT_EQ(openers.open(QStringLiteral("editor"))->font().pointSize(), 16);
+    EXPECT_EQ(openers.open(Window::TFSendMsg)->font().pointSize(), 16);
 }

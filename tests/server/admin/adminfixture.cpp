@@ -49,7 +49,7 @@ void seed(DbContext &db)
 std::optional<QString> nextStateOfUser(TestClient &client, int userId, int timeoutMs)
 {
     for (;;) {
-        const auto change = client.waitForRecord<TCBStateChanged>(skStateChanged, timeoutMs);
+        const auto change = client.waitForRecord<skStateChanged>(timeoutMs);
         if (!change)
             return std::nullopt;
         if (change->ID == userId)

@@ -212,7 +212,7 @@ TEST_F(CommandLine, RunningServerReloadsAndEndsDeletedUsers)
     ASSERT_TRUE(waitForLog(english(adminText::Reloaded), 2));
     for (TestClient *client : {&ann, &bob}) {
         bool ended = false;
-        while (const auto change = client->waitForRecord<TCBStateChanged>(skStateChanged, kWait)) {
+        while (const auto change = client->waitForRecord<skStateChanged>(kWait)) {
             if (change->ID == 1 && change->State.text() == QStringLiteral("Stop")) {
                 ended = true;
                 break;

@@ -167,7 +167,7 @@ TCBCalendarToken CalendarServer::token(TestClient &client, int action)
     TCBCalendarToken request{};
     request.Action = action;
     client.send(skCalendarToken, request);
-    const auto answer = client.waitForRecord<TCBCalendarToken>(skCalendarToken, 10000);
+    const auto answer = client.waitForRecord<skCalendarToken>(10000);
     EXPECT_TRUE(answer.has_value()) << "no skCalendarToken answer";
     return answer.value_or(TCBCalendarToken{});
 }

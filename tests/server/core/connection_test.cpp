@@ -27,12 +27,12 @@ TEST_F(ConnectionTest, ConcurrentBroadcastsArriveAsWholeMessages)
                     TCBStateChanged change{};
                     change.ID = 1000 * t + i;
                     change.State.set(QString::number(1000 * t + i));
-                    server->context().broadcast(frame(skStateChanged, change), UserTable::Order::TableOrder, 0);
+                    server->context().broadcast(toClient::frame<skStateChanged>(change), UserTable::Order::TableOrder, 0);
                 } else {
                     TCBMsg message{};
                     message.id = 1000 * t + i;
                     message.Content.set(QString(200, QChar(u'a' + t)));
-                    server->context().sendToUser(1, frame(skMsg, message));
+                    server->context().sendToUser(1, toClient::frame<skMsg>(message));
                 }
             }
         });
@@ -42,11 +42,11 @@ TEST_F(ConnectionTest, ConcurrentBroadcastsArriveAsWholeMessages)
         const auto message = alice->read(kWait);
         ASSERT_TRUE(message) << "after " << received;
         if (message->code == skStateChanged) {
-            const auto change = message->as<TCBStateChanged>();
+            const auto change = toClient::read<skStateChanged>(*message);
             ASSERT_EQ(change.State.text(), QString::number(change.ID));
         } else {
             ASSERT_EQ(message->code, skMsg);
-            const auto text = message->as<TCBMsg>();
+            const auto text = toClient::read<skMsg>(*message);
             ASSERT_EQ(text.Content.text(), QString(200, QChar(u'a' + text.id / 1000)));
         }
         ++received;
@@ -82,7 +82,7 @@ TEST_F(ConnectionTest, ClientThatDoesNotReadLosesItsConnectionWithoutBlockingOth
 
     TCBMsg message{};
     message.Content.set(QString(255, u'x'));
-    const QByteArray bytes = frame(skMsg, message);
+    const QByteArray bytes = toClient::frame<skMsg>(message);
     // Far more than the socket buffers hold; every call returns while bob takes nothing.
     for (int i = 0; i < 4000 && server->context().users().connectionOf(2); ++i)
         server->context().sendToUser(2, bytes);
@@ -100,8 +100,8 @@ TEST(ClientConnectionRecord, HandlerTimeDoesNotCountAgainstTheNextRecord)
     int sockets[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
     ClientConnection connection(sockets[0], QStringLiteral("local"), 0, std::chrono::milliseconds(500));
-    const QByteArray first = frame(skStateChanged, TCBStateChanged{});
-    const QByteArray second = frame(skStateChanged, TCBStateChanged{});
+    const QByteArray first = toClient::frame<skStateChanged>(TCBStateChanged{});
+    const QByteArray second = toClient::frame<skStateChanged>(TCBStateChanged{});
     const QByteArray started = first + second.first(10);
     ASSERT_EQ(::send(sockets[1], started.constData(), size_t(started.size()), 0), started.size());
 

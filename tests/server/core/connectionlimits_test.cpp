@@ -101,7 +101,7 @@ TEST(ConnectionLimits, AFloodOfAbandonedLoginsLocksNobodyOut)
     auto server = serverWith({});
     ASSERT_TRUE(server);
     // Each login record is sent on a connection that closes at once, all from one address.
-    const QByteArray guess = frame(skLogin, TestClient::loginRecord(QStringLiteral("alice"), QStringLiteral("guess")));
+    const QByteArray guess = toServer::frame<skLogin>(TestClient::loginRecord(QStringLiteral("alice"), QStringLiteral("guess")));
     for (int i = 0; i < 300; ++i)
         IdleConnection("127.0.0.2", server->port()).send(guess);
     QElapsedTimer timer;

@@ -135,7 +135,7 @@ protected:
     {
         for (const Message &message : messages) {
             if (message.code == skMsg)
-                ++titles[message.as<TCBMsg>().Title.text()];
+                ++titles[toClient::read<skMsg>(message).Title.text()];
         }
     }
 

@@ -151,7 +151,7 @@ TEST_P(LoginSqliteTest, SameUserElsewhereEndsTheFirstSession)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->result.IsLogin, 1);
 
-    const auto notice = first->waitForRecord<TCBLoginResult>(skLoginResult, kWait);
+    const auto notice = first->waitForRecord<skLoginResult>(kWait);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->IsLogin, 0);
     EXPECT_EQ(notice->Result.text(), texts::text(10000, 396).left(80));
@@ -206,14 +206,14 @@ TEST_P(LoginSqliteTest, LoginStepsRunAfterTheStateBroadcast)
         TCBMsg notice{};
         notice.toObj = session.actingUserId();
         notice.Title.set(QStringLiteral("step"));
-        session.send(skMsg, notice);
+        session.send<skMsg>(notice);
     });
     auto client = server->connect();
     ASSERT_TRUE(client->login(TestClient::loginRecord(QStringLiteral("alice"), QStringLiteral("Secret-1"))));
     const auto state = client->read(kWait);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->code, skStateChanged);
-    const auto step = client->waitForRecord<TCBMsg>(skMsg, kWait);
+    const auto step = client->waitForRecord<skMsg>(kWait);
     ASSERT_TRUE(step);
     EXPECT_EQ(step->toObj, 1);
 }

@@ -90,7 +90,7 @@ TEST_F(PresenceTest, StateChangeIsBroadcastForTheConnectionsOwnUser)
 
     for (TestClient *client : {alice.get(), bob.get()}) {
         std::optional<TCBStateChanged> seen;
-        while ((seen = client->waitForRecord<TCBStateChanged>(skStateChanged, kWait))
+        while ((seen = client->waitForRecord<skStateChanged>(kWait))
                && seen->State.text() != QStringLiteral("Meeting")) {
         }
         ASSERT_TRUE(seen);
@@ -164,7 +164,7 @@ TEST_F(PresenceTest, NameAndPasswordChangeIsStoredHashedAndBroadcast)
     change.Password.set(QStringLiteral("New-Pass"));
     ASSERT_TRUE(bob->send(skChangeNameAndPassword, change));
 
-    const auto changed = alice->waitForRecord<TCBNameAndPasswordChanged>(skNameAndPasswordChanged, kWait);
+    const auto changed = alice->waitForRecord<skNameAndPasswordChanged>(kWait);
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->ID, 2);
     EXPECT_EQ(changed->Name.text(), QStringLiteral("Robert"));

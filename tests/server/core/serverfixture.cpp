@@ -115,7 +115,7 @@ std::unique_ptr<TestClient> ServerFixture::loginAs(const QString &code, const QS
 std::optional<QString> nextStateOf(TestClient &client, int userId, int timeoutMs)
 {
     for (;;) {
-        const auto change = client.waitForRecord<TCBStateChanged>(skStateChanged, timeoutMs);
+        const auto change = client.waitForRecord<skStateChanged>(timeoutMs);
         if (!change)
             return std::nullopt;
         if (change->ID == userId)

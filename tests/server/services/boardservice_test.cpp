@@ -26,7 +26,7 @@ protected:
     QList<int> boardIds(const QVector<Message> &messages)
     {
         QList<int> ids;
-        for (const TCBBoardSub &board : recordsWithCode<TCBBoardSub>(messages, skBoardMSG))
+        for (const TCBBoardSub &board : recordsWithCode<skBoardMSG>(messages))
             ids << board.id;
         return ids;
     }
@@ -45,7 +45,7 @@ TEST_P(BoardServiceTest, DepartmentAnnouncementReachesItsDepartmentsOnly)
 
     EXPECT_TRUE(
         exchange(*boss, skSendBoardMsg, announcement(3, QStringLiteral(",5,12,"), startOfToday, "meeting")).isEmpty());
-    const QVector<TCBBoardSub> toAnn = recordsWithCode<TCBBoardSub>(collect(*ann), skBoardMSG);
+    const QVector<TCBBoardSub> toAnn = recordsWithCode<skBoardMSG>(collect(*ann));
     ASSERT_EQ(toAnn.size(), 1);
     EXPECT_EQ(toAnn[0].id, 1);
     EXPECT_EQ(toAnn[0].TypeID, 3);
@@ -68,8 +68,7 @@ TEST_P(BoardServiceTest, AnnouncementForTomorrowIsEchoedToItsAuthorOnly)
     auto ann = ready(QStringLiteral("ann"));
     auto boss = ready(QStringLiteral("boss"));
     collect(*ann);
-    const QVector<TCBBoardSub> echo = recordsWithCode<TCBBoardSub>(
-        exchange(*boss, skSendBoardMsg, announcement(0, {}, startOfToday.addDays(1), "tomorrow")), skBoardMSG);
+    const QVector<TCBBoardSub> echo = recordsWithCode<skBoardMSG>(exchange(*boss, skSendBoardMsg, announcement(0, {}, startOfToday.addDays(1), "tomorrow")));
     ASSERT_EQ(echo.size(), 1);
     EXPECT_EQ(echo[0].id, 1);
     EXPECT_TRUE(collect(*ann).isEmpty());
@@ -89,7 +88,7 @@ TEST_P(BoardServiceTest, LoginListKeepsSevenDaysWhileTheQueryFindsOlderOnes)
     TCBBoardCon query{};
     query.Title.set(QStringLiteral("DAYS OLD"));
     const QVector<TCBSendQuryBoard> found =
-        recordsWithCode<TCBSendQuryBoard>(exchange(*ann, skBoardCon, query), skQueryBoard);
+        recordsWithCode<skQueryBoard>(exchange(*ann, skBoardCon, query));
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].Current, 1);
     EXPECT_EQ(found[0].Count, 2);
@@ -116,7 +115,7 @@ TEST_P(BoardServiceTest, ChangeKeepsTheIdAndPassesNothingOn)
     TCBBoardSub request{};
     request.id = 1;
     const QVector<TCBBoardMSG> details =
-        recordsWithCode<TCBBoardMSG>(exchange(*ann, skBoardInfo, request), skBoardInfo);
+        recordsWithCode<skBoardInfo>(exchange(*ann, skBoardInfo, request));
     ASSERT_EQ(details.size(), 1);
     EXPECT_EQ(details[0].id, 1);
     EXPECT_EQ(details[0].Title.text(), QStringLiteral("second"));
@@ -139,7 +138,7 @@ TEST_P(BoardServiceTest, DeletionIsPassedOnToEveryOnlineUser)
 
     TCBBoardMSG deletion = announcement(1, QStringLiteral(",2,"), startOfToday, "short-lived");
     deletion.id = 1;
-    const QVector<TCBBoardMSG> own = recordsWithCode<TCBBoardMSG>(exchange(*boss, skDelBoard, deletion), skDelBoard);
+    const QVector<TCBBoardMSG> own = recordsWithCode<skDelBoard>(exchange(*boss, skDelBoard, deletion));
     ASSERT_EQ(own.size(), 1);
     EXPECT_EQ(own[0].id, 1);
     EXPECT_EQ(withCode(collect(*ann), skDelBoard).size(), 1);

@@ -24,14 +24,14 @@ protected:
     QVector<TCBSendFileList> list(TestClient &client)
     {
         client.send(skFileList);
-        return recordsWithCode<TCBSendFileList>(collect(client), skFileList);
+        return recordsWithCode<skFileList>(collect(client));
     }
 };
 
 TEST_P(FileServiceTest, FirstEntryGetsIdOneAndTodaysDate)
 {
     auto dan = ready(QStringLiteral("dan"));
-    const QVector<TCBFile> echo = recordsWithCode<TCBFile>(exchange(*dan, skAddFile, entry(2, ",3,", {})), skAddFile);
+    const QVector<TCBFile> echo = recordsWithCode<skAddFile>(exchange(*dan, skAddFile, entry(2, ",3,", {})));
     ASSERT_EQ(echo.size(), 1);
     EXPECT_EQ(echo[0].ID, 1);
     EXPECT_EQ(echo[0].FromID, 5);
@@ -66,14 +66,14 @@ TEST_P(FileServiceTest, DetailsEchoTheRequestAndDeletionNamesTheStoredFile)
     TCBFile request{};
     request.ID = 1;
     request.StateIndex = 4;
-    const QVector<TCBFile> details = recordsWithCode<TCBFile>(exchange(*dan, skFileInfo, request), skFileInfo);
+    const QVector<TCBFile> details = recordsWithCode<skFileInfo>(exchange(*dan, skFileInfo, request));
     ASSERT_EQ(details.size(), 1);
     EXPECT_EQ(details[0].FileSize, 4096);
     EXPECT_EQ(details[0].StateIndex, 4);
     EXPECT_EQ(details[0].Remark.text(), QStringLiteral("monthly figures"));
 
     request.ID = 77;
-    const QVector<TCBFile> unknown = recordsWithCode<TCBFile>(exchange(*dan, skFileInfo, request), skFileInfo);
+    const QVector<TCBFile> unknown = recordsWithCode<skFileInfo>(exchange(*dan, skFileInfo, request));
     ASSERT_EQ(unknown.size(), 1);
     EXPECT_EQ(std::memcmp(&unknown[0], &request, sizeof request), 0);
 
@@ -84,7 +84,7 @@ TEST_P(FileServiceTest, DetailsEchoTheRequestAndDeletionNamesTheStoredFile)
     named.TrueFileName.set(QStringLiteral("报表.xls"));
     named.CreateFileName.set(QStringLiteral("20261213100000000p"));
     for (const TCBFile &expected : {named, request}) {
-        const QVector<TCBFile> echo = recordsWithCode<TCBFile>(exchange(*dan, skDelFile, request), skDelFile);
+        const QVector<TCBFile> echo = recordsWithCode<skDelFile>(exchange(*dan, skDelFile, request));
         ASSERT_EQ(echo.size(), 1);
         EXPECT_EQ(std::memcmp(&echo[0], &expected, sizeof expected), 0);
     }

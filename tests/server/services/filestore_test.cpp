@@ -96,7 +96,7 @@ protected:
         file.TrueFileName.set(name + QStringLiteral(".txt"));
         file.CreateFileName.set(name);
         file.FileSize = 4;
-        ASSERT_EQ(recordsWithCode<TCBFile>(exchange(client, skAddFile, file), skAddFile).size(), 1);
+        ASSERT_EQ(recordsWithCode<skAddFile>(exchange(client, skAddFile, file)).size(), 1);
     }
 
     QTemporaryDir m_local;
@@ -202,7 +202,7 @@ TEST_P(FileStoreTest, MessageAttachmentStaysTheRecipientsOnceTheMessageIsRead)
     message.TrueFileName.set(QStringLiteral("note.txt"));
     message.FileName.set(name);
     ann->send(skSendMsg, message);
-    const std::optional<TCBMsg> received = li->waitForRecord<TCBMsg>(skMsg, 10000);
+    const std::optional<TCBMsg> received = li->waitForRecord<skMsg>(10000);
     ASSERT_TRUE(received.has_value());
     TCBDelMsg read{};
     read.id = received->id;

@@ -29,7 +29,7 @@ protected:
             client.send(skOnlineCheck, check);
         const QVector<Message> received = collect(client);
         EXPECT_EQ(withCode(received, skOnlineCheck).size(), 11);
-        return recordsWithCode<TCBMsg>(received, skMsg);
+        return recordsWithCode<skMsg>(received);
     }
 
     int storedFor(int userId) { return count(QStringLiteral("select count(*) from TMsg where toObj=?"), {userId}); }
@@ -44,7 +44,7 @@ TEST_P(MessageServiceTest, MessageToEverybodyIsStoredOncePerUserButTheSender)
     EXPECT_EQ(storedFor(7), 1);
 
     ready(QStringLiteral("li"));
-    const QVector<TCBMsg> delivered = recordsWithCode<TCBMsg>(loginSteps, skMsg);
+    const QVector<TCBMsg> delivered = recordsWithCode<skMsg>(loginSteps);
     ASSERT_EQ(delivered.size(), 1);
     EXPECT_EQ(delivered[0].Title.text(), QStringLiteral("to all"));
     EXPECT_EQ(delivered[0].FromObj.text(), QStringLiteral("Li"));
@@ -59,7 +59,7 @@ TEST_P(MessageServiceTest, UnconfirmedMessageComesOncePerConnection)
     auto li = ready(QStringLiteral("li"));
     auto ann = ready(QStringLiteral("ann"));
     EXPECT_TRUE(exchange(*ann, skSendMsg, message(1, 7, "lunch?")).isEmpty());
-    const QVector<TCBMsg> first = recordsWithCode<TCBMsg>(collect(*li), skMsg);
+    const QVector<TCBMsg> first = recordsWithCode<skMsg>(collect(*li));
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first[0].FromObj.text(), QStringLiteral("Ann"));
     EXPECT_EQ(first[0].Content.text(), QStringLiteral("正文"));
@@ -67,12 +67,12 @@ TEST_P(MessageServiceTest, UnconfirmedMessageComesOncePerConnection)
     const int seq = ServicesServer::user(QStringLiteral("li")).id - 1;
     EXPECT_TRUE(keepAliveRound(*li, seq).isEmpty());
     EXPECT_TRUE(exchange(*ann, skSendMsg, message(1, 7, "at noon")).isEmpty());
-    const QVector<TCBMsg> second = recordsWithCode<TCBMsg>(collect(*li), skMsg);
+    const QVector<TCBMsg> second = recordsWithCode<skMsg>(collect(*li));
     ASSERT_EQ(second.size(), 1);
     EXPECT_EQ(second[0].Title.text(), QStringLiteral("at noon"));
 
     auto again = ready(QStringLiteral("li"));
-    const QVector<TCBMsg> redelivered = recordsWithCode<TCBMsg>(loginSteps, skMsg);
+    const QVector<TCBMsg> redelivered = recordsWithCode<skMsg>(loginSteps);
     ASSERT_EQ(redelivered.size(), 2);
     EXPECT_EQ(redelivered[0].id, first[0].id);
     EXPECT_EQ(redelivered[1].id, second[0].id);
@@ -135,7 +135,7 @@ TEST_P(MessageServiceTest, AMessageSentJustBeforeTheSenderLeavesStillArrives)
     auto ann = ready(QStringLiteral("ann"));
     ann->send(skSendMsg, message(1, 7, "last words"));
     ann.reset();
-    const std::optional<TCBMsg> delivered = li->waitForRecord<TCBMsg>(skMsg, 10000);
+    const std::optional<TCBMsg> delivered = li->waitForRecord<skMsg>(10000);
     ASSERT_TRUE(delivered);
     EXPECT_EQ(delivered->Title.text(), QStringLiteral("last words"));
     EXPECT_EQ(storedFor(7), 1);

@@ -18,7 +18,7 @@ TEST_P(PlanServiceTest, PlanToOneselfComesBackAsHeadlineAndStoresNoNotice)
 {
     auto ann = ready(QStringLiteral("ann"));
     const QVector<TCBPlan> back =
-        recordsWithCode<TCBPlan>(exchange(*ann, skSendPlan, newPlan("ann", "ann", today, "mine")), skSendPlan);
+        recordsWithCode<skSendPlan>(exchange(*ann, skSendPlan, newPlan("ann", "ann", today, "mine")));
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].id, 1);
     EXPECT_EQ(back[0].ToID, 2);
@@ -37,7 +37,7 @@ TEST_P(PlanServiceTest, AssigneeOnAnotherMonthGetsTheNoticeButNoHeadline)
 
     const QVector<Message> received = collect(*ben);
     EXPECT_TRUE(withCode(received, skSendPlan).isEmpty());
-    const QVector<TCBMsg> notices = recordsWithCode<TCBMsg>(received, skMsg);
+    const QVector<TCBMsg> notices = recordsWithCode<skMsg>(received);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].Planid, 1);
     EXPECT_EQ(notices[0].SendTicket, 1u);
@@ -55,9 +55,9 @@ TEST_P(PlanServiceTest, AssigneeOnThePlansMonthGetsHeadlineThenNotice)
     const QVector<Message> received = collect(*ann);
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received[0].code, skSendPlan);
-    EXPECT_EQ(received[0].as<TCBPlan>().FromName.text(), QStringLiteral("boss"));
+    EXPECT_EQ(toClient::read<skSendPlan>(received[0]).FromName.text(), QStringLiteral("boss"));
     EXPECT_EQ(received[1].code, skMsg);
-    EXPECT_EQ(received[1].as<TCBMsg>().Title.text(), QStringLiteral("你有新的工作!请查看"));
+    EXPECT_EQ(toClient::read<skMsg>(received[1]).Title.text(), QStringLiteral("你有新的工作!请查看"));
 }
 
 TEST_P(PlanServiceTest, OfflineAssigneeFindsNoticeAndMonthListAtNextLogin)
@@ -66,13 +66,13 @@ TEST_P(PlanServiceTest, OfflineAssigneeFindsNoticeAndMonthListAtNextLogin)
     exchange(*boss, skSendPlan, newPlan("eve", "boss", today, "stocktake"));
     ready(QStringLiteral("eve"));
 
-    const QVector<TCBMsg> messages = recordsWithCode<TCBMsg>(loginSteps, skMsg);
+    const QVector<TCBMsg> messages = recordsWithCode<skMsg>(loginSteps);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].TypeID, -1); // the month summary comes first
     EXPECT_EQ(messages[1].TypeID, 0);
     EXPECT_EQ(messages[1].Planid, 1);
     EXPECT_EQ(messages[1].Title.text(), QStringLiteral("你有新的工作!请查看"));
-    const QVector<TCBPlan> headlines = recordsWithCode<TCBPlan>(loginSteps, skSendPlan);
+    const QVector<TCBPlan> headlines = recordsWithCode<skSendPlan>(loginSteps);
     ASSERT_EQ(headlines.size(), 1);
     EXPECT_EQ(headlines[0].Title.text(), QStringLiteral("stocktake"));
     EXPECT_EQ(headlines[0].ToID, 0);
@@ -90,11 +90,11 @@ TEST_P(PlanServiceTest, ProgressAndCommentNoticesReachTheOtherPartyInTheAssignee
     progress.CBPlan.TypeID = -2;
     progress.CBPlan.Status = 1;
     progress.DoText.set(QStringLiteral("half done"));
-    const QVector<TCBPlan> headline = recordsWithCode<TCBPlan>(exchange(*ben, skUpdatePlan, progress), skSendPlan);
+    const QVector<TCBPlan> headline = recordsWithCode<skSendPlan>(exchange(*ben, skUpdatePlan, progress));
     ASSERT_EQ(headline.size(), 1);
     EXPECT_EQ(headline[0].Status, 1);
     EXPECT_EQ(headline[0].FromID, 1);
-    const QVector<TCBMsg> toPublisher = recordsWithCode<TCBMsg>(collect(*boss), skMsg);
+    const QVector<TCBMsg> toPublisher = recordsWithCode<skMsg>(collect(*boss));
     ASSERT_EQ(toPublisher.size(), 1);
     EXPECT_EQ(toPublisher[0].Title.text(), QStringLiteral("You publish the progress of the work, you see!"));
 
@@ -105,7 +105,7 @@ TEST_P(PlanServiceTest, ProgressAndCommentNoticesReachTheOtherPartyInTheAssignee
     EXPECT_TRUE(exchange(*boss, skRePlan, comment).isEmpty());
     const QVector<Message> toAssignee = collect(*ben);
     EXPECT_TRUE(withCode(toAssignee, skSendPlan).isEmpty());
-    const QVector<TCBMsg> notices = recordsWithCode<TCBMsg>(toAssignee, skMsg);
+    const QVector<TCBMsg> notices = recordsWithCode<skMsg>(toAssignee);
     // The new-plan notice, still unconfirmed, went out on this connection already.
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].Title.text(), QStringLiteral("Your work is written, you see!"));
@@ -118,7 +118,7 @@ TEST_P(PlanServiceTest, PlanDetailsIgnoreMinusOneAndEchoAnUnknownId)
 
     TCBPlan unknown = planRequest(4242);
     unknown.Title.set(QStringLiteral("as asked"));
-    const QVector<TCBPlanAll> answer = recordsWithCode<TCBPlanAll>(exchange(*ann, skPlanInfo, unknown), skPlanInfo);
+    const QVector<TCBPlanAll> answer = recordsWithCode<skPlanInfo>(exchange(*ann, skPlanInfo, unknown));
     ASSERT_EQ(answer.size(), 1);
     EXPECT_EQ(answer[0].CBPlan.id, 4242);
     EXPECT_EQ(answer[0].CBPlan.Title.text(), QStringLiteral("as asked"));
@@ -132,7 +132,7 @@ TEST_P(PlanServiceTest, ContentOf1040BytesIsStoredAs1024ByANewPlanAndWholeByACom
     exchange(*boss, skSendPlan, newPlan("ann", "boss", today, "long", content));
     const auto lengthNow = [&] {
         const QVector<TCBPlanAll> info =
-            recordsWithCode<TCBPlanAll>(exchange(*boss, skPlanInfo, planRequest(1)), skPlanInfo);
+            recordsWithCode<skPlanInfo>(exchange(*boss, skPlanInfo, planRequest(1)));
         return info.isEmpty() ? -1 : info[0].Length;
     };
     EXPECT_EQ(lengthNow(), 1024);
@@ -157,7 +157,7 @@ TEST_P(PlanServiceTest, MonthRequestSendsTheMonthAndItsSummary)
     request.TheMonth = later.date().month();
     const QVector<Message> month = exchange(*dan, skUPdateAllPlan, request);
     EXPECT_EQ(withCode(month, skSendPlan).size(), 3);
-    const QVector<TCBMsg> summary = recordsWithCode<TCBMsg>(month, skMsg);
+    const QVector<TCBMsg> summary = recordsWithCode<skMsg>(month);
     ASSERT_EQ(summary.size(), 1);
     EXPECT_EQ(summary[0].Title.text(), QString::number(request.TheMonth) + QStringLiteral("月份工作状态统计"));
     EXPECT_EQ(summary[0].Content.text(), QStringLiteral("待办:3正办:0办完:0暂停件数:0合计件数:3"));
@@ -190,7 +190,7 @@ TEST_P(PlanServiceTest, QueryFindsTheSendersPlansStrictlyBetweenTheDates)
     query.EndDate = toWireDate(today.addDays(3));
     query.Status = -1;
     query.ID = 1; // names somebody else: ignored, the sender's plans are searched
-    const QVector<TCBSendQury> found = recordsWithCode<TCBSendQury>(exchange(*ann, skSendQuery, query), skSendQuery);
+    const QVector<TCBSendQury> found = recordsWithCode<skSendQuery>(exchange(*ann, skSendQuery, query));
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(found[0].Current, 1);
     EXPECT_EQ(found[0].Count, 2);
@@ -213,7 +213,7 @@ TEST_P(PlanServiceTest, LevelTwoStatusStatisticsCoverTheSubDepartments)
     const auto names = [&](TestClient &client) {
         QStringList found;
         for (const TCBSendQuryStatus &row :
-             recordsWithCode<TCBSendQuryStatus>(exchange(client, skQueryCon, TCBQueryCon{}), skQueryStatus))
+             recordsWithCode<skQueryStatus>(exchange(client, skQueryCon, TCBQueryCon{})))
             found << row.CBStatus.DeptName.text() + u'/' + row.CBStatus.toName.text();
         return found;
     };
@@ -224,7 +224,7 @@ TEST_P(PlanServiceTest, LevelTwoStatusStatisticsCoverTheSubDepartments)
     TCBQueryCon works{};
     works.DeptName.set(QStringLiteral("works"));
     const QVector<TCBSendQuryStatus> rows =
-        recordsWithCode<TCBSendQuryStatus>(exchange(*boss, skQueryCon, works), skQueryStatus);
+        recordsWithCode<skQueryStatus>(exchange(*boss, skQueryCon, works));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].Current, 2);
     EXPECT_EQ(rows[1].Count, 2);
@@ -241,7 +241,7 @@ TEST_P(PlanServiceTest, DeletionReachesTheOnlineAssignee)
     TCBPlan deletion = planRequest(1);
     deletion.Title.set(QStringLiteral("gone soon"));
     EXPECT_TRUE(exchange(*boss, skDelPlan, deletion).isEmpty());
-    const QVector<TCBPlan> received = recordsWithCode<TCBPlan>(collect(*ann), skDelPlan);
+    const QVector<TCBPlan> received = recordsWithCode<skDelPlan>(collect(*ann));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0].id, 1);
     EXPECT_EQ(server->countRows(QStringLiteral("select count(*) from TPlan")), 0);

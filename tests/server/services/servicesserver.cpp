@@ -93,7 +93,7 @@ std::unique_ptr<TestClient> ServicesServer::login(const QString &code, int langu
         *answer = outcome->result;
     const int id = user(code).id;
     for (;;) {
-        const auto change = client->waitForRecord<TCBStateChanged>(skStateChanged, 10000);
+        const auto change = client->waitForRecord<skStateChanged>(10000);
         EXPECT_TRUE(change.has_value()) << "no own state for " << code.toStdString();
         if (!change || change->ID == id)
             break;

@@ -65,11 +65,11 @@ QVector<Message> exchange(TestClient &client, std::uint8_t code, const R &record
 
 QVector<Message> withCode(const QVector<Message> &messages, std::uint8_t code);
 
-template <typename R>
-QVector<R> recordsWithCode(const QVector<Message> &messages, std::uint8_t code)
+template <Command C>
+QVector<RecordOf<C, Direction::ToClient>> recordsWithCode(const QVector<Message> &messages)
 {
-    QVector<R> records;
-    for (const Message &message : withCode(messages, code))
-        records.append(message.as<R>());
+    QVector<RecordOf<C, Direction::ToClient>> records;
+    for (const Message &message : withCode(messages, C))
+        records.append(toClient::read<C>(message));
     return records;
 }

@@ -2,6 +2,7 @@
 // with its remembered password, writes an announcement to two departments, then queries the
 // announcements and saves each window as OUTDIR/<subject>-<lang>.png.
 #include "announcementwindows.h"
+#include "shellcontext.h"
 #include "clientcore.h"
 #include "clientstore.h"
 #include "tfboard.h"
@@ -27,15 +28,15 @@ public:
         , m_out(std::move(out))
         , m_lang(std::move(lang))
     {
-        connect(&openers, &shell::WindowOpeners::opened, this, [this](const QString &name, QWidget *window) {
-            if (name == QLatin1String("TFBoardPrint"))
+        connect(&openers, &shell::WindowOpeners::opened, this, [this](shell::Window name, QWidget *window) {
+            if (name == shell::Window::TFBoardPrint)
                 shoot(window, QStringLiteral("announcement-query-results"), [] { QCoreApplication::quit(); });
         });
     }
 
     void start()
     {
-        auto *editor = static_cast<TFBoard *>(m_openers.open(shell::windows::TFBoard));
+        auto *editor = static_cast<TFBoard *>(m_openers.open(shell::Window::TFBoard));
         fillEditor(*editor);
         shoot(editor, QStringLiteral("announcement-editor"), [this] { query(); });
     }
@@ -63,7 +64,7 @@ private:
 
     void query()
     {
-        auto *query = static_cast<TFBoardQueryCon *>(m_openers.open(shell::windows::TFBoardQueryCon));
+        auto *query = static_cast<TFBoardQueryCon *>(m_openers.open(shell::Window::TFBoardQueryCon));
         shoot(query, QStringLiteral("announcement-query"), [query] { query->bsSkinButton1Click(); });
         // Without an answer there is no result window to wait for.
         QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
@@ -104,7 +105,8 @@ int main(int argc, char **argv)
     shell::WindowOpeners openers(&owner);
     // The board's default font, as the client hands it to its windows.
     openers.userFont = [] { return QFont(QStringLiteral("Noto Sans CJK SC"), 9); };
-    registerAnnouncementWindows(openers, core);
+    shell::ShellContext context{openers, core};
+    announcementsui::registerWindows(context);
     Gallery gallery(core, openers, args.at(1), args.at(2));
     QObject::connect(
         &core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, [&] { gallery.start(); }); },

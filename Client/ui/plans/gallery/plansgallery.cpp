@@ -4,6 +4,7 @@
 // OUTDIR/<subject>-<lang>.png.
 #include "clientcore.h"
 #include "planwindows.h"
+#include "shellcontext.h"
 #include "tfquery.h"
 #include "tfquerycon.h"
 #include "windowopeners.h"
@@ -39,11 +40,11 @@ public:
         m_steps = {
             {QStringLiteral("plan-editor-publisher"), [&core, published] { core.sendPlanInfo(published); }},
             {QStringLiteral("plan-editor-assignee"), [&core, assigned] { core.sendPlanInfo(assigned); }},
-            {QStringLiteral("plan-query"), [&openers] { openers.open(shell::windows::TFQuery); }},
+            {QStringLiteral("plan-query"), [&openers] { openers.open(shell::Window::TFQuery); }},
             {QStringLiteral("plan-query-results"), [this] { m_query->Button1Click(); }},
             {QStringLiteral("status-statistics"),
              [this] {
-                 auto *query = qobject_cast<::TFQueryCon *>(m_openers.open(shell::windows::TFQueryCon));
+                 auto *query = qobject_cast<::TFQueryCon *>(m_openers.open(shell::Window::TFQueryCon));
                  if (query)
                      query->queryClick();
              }},
@@ -70,9 +71,9 @@ public:
     }
 
 private:
-    void opened(const QString &name, QWidget *window)
+    void opened(shell::Window name, QWidget *window)
     {
-        if (!m_waiting || name == shell::windows::TFQueryCon)
+        if (!m_waiting || name == shell::Window::TFQueryCon)
             return;
         m_waiting = false;
         if (auto *query = qobject_cast<TFQuery *>(window)) {
@@ -116,7 +117,8 @@ int main(int argc, char **argv)
     ClientCore core;
     QWidget owner;
     WindowOpeners openers(&owner);
-    registerPlanWindows(openers, core);
+    shell::ShellContext context{openers, core};
+    plansui::registerWindows(context);
     Gallery gallery(core, openers, args.at(1), args.at(2), args.at(3).toInt(), args.at(4).toInt());
     QObject::connect(
         &core, &ClientCore::loggedIn, &app, [&] { QTimer::singleShot(1500, &gallery, &Gallery::next); },

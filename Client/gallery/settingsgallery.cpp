@@ -2,9 +2,12 @@
 // a client of its own logs in with its remembered password, shares a file, then opens each
 // window in turn and saves it as OUTDIR/<subject>-<lang>.png.
 #include "clientcore.h"
+#include "colourwindows.h"
 #include "fileupload.h"
+#include "filewindows.h"
 #include "monthboard.h"
 #include "settingswindows.h"
+#include "shellcontext.h"
 #include "shellcontroller.h"
 #include "tfclient.h"
 
@@ -17,14 +20,15 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 struct Subject {
     QString name;
-    QString window;
+    shell::Window window;
     int page = -1;
-    QString from{}; // a window opened first, the subject over it; the picture shows both
+    std::optional<shell::Window> from{}; // a window opened first, the subject over it; the picture shows both
 };
 
 class Gallery : public QObject
@@ -37,19 +41,19 @@ public:
         , m_lang(std::move(lang))
         , m_sharedFiles(std::move(sharedFiles))
     {
-        using namespace shell::windows;
+        using enum shell::Window;
         const char *pages[] = {"server", "proxy", "alerts", "startup", "style"};
         m_subjects.append({QStringLiteral("login"), TLoginForm});
         for (int i = 0; i < 5; ++i)
             m_subjects.append({QStringLiteral("settings-") + QString::fromLatin1(pages[i]), TSystemSetForm, i});
         m_subjects.append({QStringLiteral("account"), TChangeNameAndPasswordForm});
         m_subjects.append({QStringLiteral("about"), TAboutForm});
-        m_subjects.append({QStringLiteral("user-detail"), QStringLiteral("TFUserDetail")});
+        m_subjects.append({QStringLiteral("user-detail"), TFUserDetail});
         m_subjects.append({QStringLiteral("colour"), TFColor});
         m_subjects.append({QStringLiteral("file-list"), TFFileList});
-        m_subjects.append({QStringLiteral("file-upload"), QStringLiteral("TFFileUp")});
+        m_subjects.append({QStringLiteral("file-upload"), TFFileUp});
         m_subjects.append({QStringLiteral("login-settings"), TSystemSetForm, 0, TLoginForm});
-        m_subjects.append({QStringLiteral("file-list-upload"), QStringLiteral("TFFileUp"), -1, TFFileList});
+        m_subjects.append({QStringLiteral("file-list-upload"), TFFileUp, -1, TFFileList});
     }
 
     // Shares the files one after the other, then takes the pictures.
@@ -86,7 +90,7 @@ private:
         }
         const Subject &subject = m_subjects.at(m_index);
         const Employee *me = m_core.Me();
-        QWidget *opener = subject.from.isEmpty() ? nullptr : m_openers.open(subject.from);
+        QWidget *opener = subject.from ? m_openers.open(*subject.from) : nullptr;
         if (opener) {
             opener->adjustSize();
             opener->move(40, 40);
@@ -157,7 +161,13 @@ int main(int argc, char **argv)
     look.FaceFile = core.paths().pictureFile(look.Face);
     board.SetAllObjColor(look);
     board.resize(TFClient::kDesignSize);
-    registerSettingsWindows(shell, core, board, model);
+    shell.openers().userFont = [&board] { return board.appearance().Font; };
+    shell::ShellContext context(shell.openers(), core);
+    context.board = &board;
+    context.rebuildBoard = [&model] { model.setQueryDate(0); };
+    settingsui::registerWindows(context);
+    colourui::registerWindows(context);
+    filesui::registerWindows(context);
     Gallery gallery(core, shell.openers(), args.at(1), args.at(2), args.mid(3));
     bool started = false;
     auto begin = [&] {
