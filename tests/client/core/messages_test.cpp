@@ -83,9 +83,9 @@ TEST_F(ClientSessionMessages, AFailedHistoryWriteLeavesItUnacknowledgedUntilDeli
     EXPECT_EQ(storedForBoss(), 1);
 
     ASSERT_TRUE(QFile::remove(boss->paths().MsgPath));
-    // The server delivers stored messages again on every 11th keep-alive.
-    for (int beat = 0; beat < 11; ++beat)
-        ASSERT_TRUE(boss->sendOnlineCheck());
+    // The server delivers an unconfirmed message again on the next connection.
+    boss->ClientLogout();
+    ASSERT_TRUE(boss.loginAndWait());
     ASSERT_TRUE(processEventsUntil([&] { return storedForBoss() == 0; }));
     EXPECT_EQ(boss.received.size(), 1);
     EXPECT_EQ(boss->unreadMessages().count(), 1);
